@@ -1,0 +1,6 @@
+#include "platform/Log.h"
+
+int main() {
+    QXGame::Platform::EngineLog::Info("agency");
+    return 0;
+}
