@@ -1,6 +1,10 @@
-#include "platform/Log.h"
+// The `agency` executable: options, one Host, then the game on it.
+#include "AppOptions.h"
+#include "KernelRun.h"
 
-int main() {
-    QXGame::Platform::EngineLog::Info("agency");
-    return 0;
+int main(int argc, char** argv) {
+    QXGame::App::AppOptions options;
+    if (const int exitCode = QXGame::App::ParseAppOptions(argc, argv, options); exitCode >= 0) return exitCode;
+    QXGame::Platform::Host host(QXGame::App::ToHostOptions(options));
+    return QXGame::App::RunKernelOnly(host, options);
 }

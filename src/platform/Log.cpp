@@ -1,6 +1,8 @@
 #include "platform/Log.h"
 
 #include <cstdio>
+#include <exception>
+#include <string>
 #include <utility>
 
 namespace QXGame::Platform {
@@ -52,6 +54,19 @@ void EngineLog::Unsubscribe(int token) {
 
 void EngineLog::SetEchoLevel(LogLevel level) { State().echoLevel = level; }
 void EngineLog::SetEcho(bool on) { State().echo = on; }
+
+void LogUncaughtException(std::string_view where) {
+    std::string what = "unknown exception";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    std::string line(kUncaughtExceptionPrefix);
+    line.append(where).append(": ").append(what);
+    EngineLog::Error(line);
+}
 
 ScopedLogCapture::ScopedLogCapture()
     : _token(EngineLog::Subscribe([this](LogLevel level, std::string_view text) {

@@ -30,6 +30,12 @@ public:
     static void SetEcho(bool on);
 };
 
+// Writes "Uncaught exception in <where>: <what>" as an error for the exception being handled
+// (call it from a catch block). The kernel uses it wherever it calls back into game code, so a
+// throwing callback ends only itself and leaves one recognisable line.
+void LogUncaughtException(std::string_view where);
+constexpr std::string_view kUncaughtExceptionPrefix = "Uncaught exception in ";
+
 // Records every line written while it lives; tests use it to check exact diagnostics.
 class ScopedLogCapture {
 public:

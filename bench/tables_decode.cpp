@@ -1,0 +1,152 @@
+// Decoding tables, the way the boot does it. Targets: every shipped table decoded into a fresh
+// table store in under 2 ms; on a large generated table, decoding runs at 0.10 or more of the
+// speed of a plain memcpy of the same bytes (compare the two bytes_per_second lines; the
+// decode line also carries the ratio as "vs_memcpy").
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/DataTableStore.h"
+#include "platform/FileAssets.h"
+#include "tables/ContentValidator.h"
+#include "tables/TableCodec.h"
+#include "tables/TableRegistry.h"
+
+namespace {
+
+using namespace QXGame;
+
+std::filesystem::path SourceDir() {
+    const char* dir = std::getenv("AGENCY_SOURCE_DIR");
+    return dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path().parent_path();
+}
+
+// Every shipped source compiled to its bytes once, outside the timing.
+struct ShippedBytes {
+    std::vector<std::pair<const TableInfo*, std::vector<std::uint8_t>>> tables;
+    std::size_t total = 0;
+    ShippedBytes() {
+        for (const TableInfo& info : AllTables()) {
+            std::ifstream in(SourceDir() / "data" / "tables" / (std::string(info.name) + ".txt"), std::ios::binary);
+            std::stringstream s;
+            s << in.rdbuf();
+            ContentSet content;
+            std::vector<Diagnostic> diagnostics;
+            info.parseSource(s.str(), std::string(info.name), content, diagnostics);
+            std::vector<std::uint8_t> bytes;
+            info.encode(content, bytes);
+            total += bytes.size();
+            tables.emplace_back(&info, std::move(bytes));
+        }
+    }
+};
+
+void BM_DecodeEveryShippedTable(benchmark::State& state) {
+    static const ShippedBytes shipped;
+    Platform::FileAssets assets;
+    for (auto _ : state) {
+        Platform::DataTableStore store(assets);
+        bool ok = true;
+        for (const auto& [info, bytes] : shipped.tables) {
+            Platform::DataTableBase* table = info->createTable(store, {});
+            std::string error;
+            ok &= table->ParseData(DataTableAssetName(info->name), bytes, error);
+        }
+        if (!ok) state.SkipWithError("a shipped table failed to decode");
+        benchmark::DoNotOptimize(store.Count());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * shipped.total));
+    state.counters["bytes"] = static_cast<double>(shipped.total);
+}
+BENCHMARK(BM_DecodeEveryShippedTable)->Unit(benchmark::kMicrosecond);
+
+// 100 000 anchor-shaped rows: short texts, ints and three small int arrays (~6 MB).
+const std::vector<std::uint8_t>& LargeTable() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        std::vector<std::uint8_t> out, scratch;
+        ByteWriter w(out);
+        for (int i = 1; i <= 100000; ++i) {
+            DRAnchor row;
+            row.Id = i;
+            row.Name = std::to_string(2000 + i % 100);
+            row.ProfessionName = i % 7 ? std::to_string(2100 + i % 50) : "Not";
+            row.Rarity = 1 + i % 3;
+            row.BaseCharmValue = 50 + i % 120;
+            row.BaseTalentValue = 60 + i % 110;
+            row.BaseOperatingValue = 10 + i % 30;
+            row.PersonalStyle = 1 + i % 4;
+            row.DancingStyle = {1 + i % 5, 1 + (i / 5) % 5};
+            row.DanceVideoCount = {2, 1, 1 + i % 2, 1, 2};
+            row.AllClothes = {i * 10 + 1, i * 10 + 2, i * 10 + 3, i * 10 + 4};
+            row.DrawCardType = i % 2;
+            TableCodec::EncodeRow(w, row, scratch);
+        }
+        return out;
+    }();
+    return bytes;
+}
+
+double MemcpyBytesPerSecond(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> copy(bytes.size());
+    auto start = std::chrono::steady_clock::now();
+    int rounds = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200)) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        ++rounds;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(bytes.size()) * rounds / seconds;
+}
+
+void BM_DecodeLargeTable(benchmark::State& state) {
+    const auto& bytes = LargeTable();
+    double memcpyRate = MemcpyBytesPerSecond(bytes);
+    Platform::FileAssets assets;
+    double decodeSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        Platform::DataTableStore store(assets);
+        auto* table = store.CreateDataTable<DRAnchor>(
+            [](Platform::DataTable<DRAnchor>& t, std::string_view name, std::span<const std::uint8_t> b,
+               std::string& error) { return TableCodec::ReadTableAsset(t, name, b, error); });
+        std::string error;
+        if (!table->ParseData("Assets/GameAsset/DataTables/Anchor.bytes", bytes, error)) {
+            state.SkipWithError(error.c_str());
+        }
+        benchmark::DoNotOptimize(table->Count());
+        decodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        // The store (and its rows) is freed here, outside the timing.
+        store.~DataTableStore();
+        new (&store) Platform::DataTableStore(assets);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    double decodeRate = static_cast<double>(bytes.size()) * state.iterations() / decodeSeconds;
+    state.counters["vs_memcpy"] = decodeRate / memcpyRate;
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DecodeLargeTable)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpySameBytes(benchmark::State& state) {
+    const auto& bytes = LargeTable();
+    std::vector<std::uint8_t> copy(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

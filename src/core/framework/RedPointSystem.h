@@ -1,0 +1,111 @@
+#pragma once
+// Badge counts on a tree of named nodes addressed by '/'-separated paths (the templates of
+// Constant::RedPointPath). A widget registers a listener and a count function on its node while
+// it is shown; a feature that changed something calls Notify on the affected path, which
+// recomputes that node and every node above it and tells the listeners whose count changed.
+// A parent's count is the sum of its live children (those with a count function and a
+// listener); its own function only counts while no child is live.
+//
+// Listeners are RedPointListener values with an identity (owner + handler, ListenerIdentity.h).
+// A listener's count function belongs to the same owner: when a scene owner is destroyed its
+// listeners are dropped and its count function is never called again.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/framework/ListenerIdentity.h"
+#include "core/framework/Singleton.h"
+
+namespace QXGame {
+
+class RedPointSystem : public Singleton<RedPointSystem> {
+public:
+    static constexpr std::string_view RootTreeNodeName = "Root";
+
+    using RedPointListener = Listener<int32_t>;
+    using CountFunction = std::function<int32_t()>;
+
+    class RedPointTreeNode {
+    public:
+        RedPointTreeNode(std::string name, RedPointTreeNode* parent) : _name(std::move(name)), _parent(parent) {}
+        RedPointTreeNode(const RedPointTreeNode&) = delete;
+        RedPointTreeNode& operator=(const RedPointTreeNode&) = delete;
+
+        const std::string& Name() const { return _name; }
+        RedPointTreeNode* Parent() const { return _parent; }
+        // The last computed count.
+        int32_t RedPointNum() const { return _count; }
+        bool NoSpecificNum() const { return _noSpecificNum; }
+        // The names from the root down to this node, joined with nothing between them.
+        std::string GetPath() const;
+
+        // The child of that name, or nullptr.
+        RedPointTreeNode* FindChild(std::string_view name) const;
+        // Children in creation order.
+        const std::vector<std::unique_ptr<RedPointTreeNode>>& Children() const { return _children; }
+        int32_t ListenerCount() const { return static_cast<int32_t>(_listeners.size()); }
+        bool HasCountFunction() const { return static_cast<bool>(_countFunction); }
+        // Counted by its parent: it has a count function and a listener.
+        bool IsLive() const { return HasCountFunction() && !_listeners.empty(); }
+
+    private:
+        friend class RedPointSystem;
+        struct Registration {
+            RedPointListener listener;
+            CountFunction count;
+        };
+
+        RedPointTreeNode& GetOrAddChild(std::string_view name);
+        // Forgets registrations of destroyed owners, and their count function with them.
+        void DropDeadOwners();
+
+        std::string _name;
+        RedPointTreeNode* _parent;
+        std::vector<std::unique_ptr<RedPointTreeNode>> _children;
+        std::map<std::string, RedPointTreeNode*, std::less<>> _childByName;
+        CountFunction _countFunction;
+        ListenerOwner _countOwner;
+        std::vector<std::shared_ptr<const Registration>> _listeners;
+        int32_t _count = 0;
+        bool _noSpecificNum = false;
+    };
+
+    RedPointSystem();
+
+    // Registers on the path's node: its count function and noSpecificNum become these, and the
+    // new listener alone is told the node's current count. `count` returns an int32, or a bool
+    // (true counting 1).
+    template <typename F>
+    static void AddListener(std::string_view path, const RedPointListener& listener, F&& count,
+                            bool noSpecificNum = false) {
+        using Result = std::invoke_result_t<F&>;
+        if constexpr (std::is_same_v<std::remove_cvref_t<Result>, bool>) {
+            AddCounted(path, listener, [fn = std::forward<F>(count)]() mutable -> int32_t { return fn() ? 1 : 0; },
+                       noSpecificNum);
+        } else {
+            static_assert(std::is_convertible_v<Result, int32_t>, "a count function returns an int32 or a bool");
+            AddCounted(path, listener,
+                       [fn = std::forward<F>(count)]() mutable -> int32_t { return static_cast<int32_t>(fn()); },
+                       noSpecificNum);
+        }
+    }
+    static void RemoveListener(std::string_view path, const RedPointListener& listener);
+    // Recomputes the path's node and then each ancestor, up to the first node named "Root".
+    static void Notify(std::string_view path);
+
+    RedPointTreeNode& GetOrAddRedPointTreeNode(std::string_view path);
+    RedPointTreeNode& Root() { return _root; }
+
+private:
+    static void AddCounted(std::string_view path, const RedPointListener& listener, CountFunction count,
+                           bool noSpecificNum);
+
+    RedPointTreeNode _root;
+};
+
+}  // namespace QXGame

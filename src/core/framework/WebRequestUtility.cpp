@@ -1,0 +1,33 @@
+#include "core/framework/WebRequestUtility.h"
+
+#include <fmt/format.h>
+
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+
+namespace QXGame::WebRequestDetail {
+
+Platform::HttpRequestHandle Send(Platform::HttpMethod method, const std::string& url, std::string body,
+                                 int32_t timeout, const Platform::HttpHeaders& headers) {
+    Platform::IHttpClient* client = Platform::IHttpClient::Current();
+    if (client == nullptr) {
+        // Still one outcome through the usual path: the completion step sees it at once.
+        auto request = std::make_shared<Platform::HttpRequest>(nullptr, 0, method, url);
+        request->Finish(Platform::HttpStatus::ConnectionError, 0, {}, "No HTTP client");
+        return request;
+    }
+    Platform::HttpRequestSpec spec;
+    spec.method = method;
+    spec.url = url;
+    spec.headers = headers;
+    spec.body = std::move(body);
+    spec.timeoutSeconds = timeout;
+    return client->Send(std::move(spec));
+}
+
+void LogFailure(const Platform::HttpRequest& request, const std::string& responseText, const std::string& error) {
+    Platform::EngineLog::Error(fmt::format("URL:{0}\nResponse:{1}\nCode:{2}\nError:{3}", request.Url(), responseText,
+                                           request.ResponseCode(), error));
+}
+
+}  // namespace QXGame::WebRequestDetail

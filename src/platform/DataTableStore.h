@@ -1,0 +1,215 @@
+#pragma once
+// The framework's data-table store: one read-only table per row type (and optional name), filled
+// from a raw file asset, with lookups by id (hashed), by condition and in file order.
+//
+// The store knows nothing of row layouts: whoever creates a table hands it the parser that fills
+// it (the table layer's readers). Loads complete at a later frame through the asset source and
+// raise a success or a failure notification carrying the asset name, a message and the caller's
+// user data.
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace QXGame::Platform {
+
+class IRawAssetSource;
+
+struct DataTableLoadSuccess {
+    std::string dataTableAssetName;
+    void* userData = nullptr;
+};
+
+struct DataTableLoadFailure {
+    std::string dataTableAssetName;
+    std::string errorMessage;
+    void* userData = nullptr;
+};
+
+class DataTableBase {
+public:
+    DataTableBase(std::type_index rowType, std::string name) : _rowType(rowType), _name(std::move(name)) {}
+    virtual ~DataTableBase() = default;
+    DataTableBase(const DataTableBase&) = delete;
+    DataTableBase& operator=(const DataTableBase&) = delete;
+
+    std::type_index RowType() const { return _rowType; }
+    // Empty for an unnamed table.
+    const std::string& Name() const { return _name; }
+    virtual std::int32_t Count() const = 0;
+
+    // Fills the table from a loaded asset. False with a message when the data is bad; rows read
+    // before the bad one stay in the table.
+    virtual bool ParseData(std::string_view assetName, std::span<const std::uint8_t> bytes, std::string& error) = 0;
+
+private:
+    std::type_index _rowType;
+    std::string _name;
+};
+
+template <class T>
+class DataTable final : public DataTableBase {
+public:
+    using Parser = std::function<bool(DataTable<T>& table, std::string_view assetName,
+                                      std::span<const std::uint8_t> bytes, std::string& error)>;
+    using const_iterator = typename std::vector<T>::const_iterator;
+
+    DataTable(std::string name, Parser parser)
+        : DataTableBase(typeid(T), std::move(name)), _parser(std::move(parser)) {}
+
+    // The row with this id, or nullptr.
+    const T* GetDataRow(std::int32_t id) const {
+        auto it = _indexById.find(id);
+        return it == _indexById.end() ? nullptr : &_rows[it->second];
+    }
+    bool HasDataRow(std::int32_t id) const { return _indexById.count(id) != 0; }
+
+    // The first row in file order for which the condition holds, or nullptr.
+    template <std::predicate<const T&> Pred>
+    const T* GetDataRow(Pred&& condition) const {
+        for (const T& row : _rows) {
+            if (condition(row)) return &row;
+        }
+        return nullptr;
+    }
+
+    // Every row for which the condition holds, in file order.
+    template <std::predicate<const T&> Pred>
+    std::vector<const T*> GetDataRows(Pred&& condition) const {
+        std::vector<const T*> results;
+        GetDataRows(std::forward<Pred>(condition), results);
+        return results;
+    }
+    // The same into the caller's list, which is cleared first.
+    template <std::predicate<const T&> Pred>
+    void GetDataRows(Pred&& condition, std::vector<const T*>& results) const {
+        results.clear();
+        for (const T& row : _rows) {
+            if (condition(row)) results.push_back(&row);
+        }
+    }
+
+    std::vector<const T*> GetAllDataRows() const {
+        std::vector<const T*> results;
+        GetAllDataRows(results);
+        return results;
+    }
+    void GetAllDataRows(std::vector<const T*>& results) const {
+        results.clear();
+        results.reserve(_rows.size());
+        for (const T& row : _rows) results.push_back(&row);
+    }
+
+    std::int32_t Count() const override { return static_cast<std::int32_t>(_rows.size()); }
+    const_iterator begin() const { return _rows.begin(); }
+    const_iterator end() const { return _rows.end(); }
+
+    // Adds a row at the end of the file order; refused (false, with a message) when a row with
+    // that id exists. Only the table's parser calls this, while the table loads.
+    bool AddDataRow(T row, std::string& error) {
+        auto [it, added] = _indexById.try_emplace(row.Id, static_cast<std::uint32_t>(_rows.size()));
+        if (!added) {
+            error = "duplicate row id " + std::to_string(row.Id);
+            return false;
+        }
+        _rows.push_back(std::move(row));
+        return true;
+    }
+    void Reserve(std::size_t rows) {
+        _rows.reserve(rows);
+        _indexById.reserve(rows);
+    }
+
+    bool ParseData(std::string_view assetName, std::span<const std::uint8_t> bytes, std::string& error) override {
+        if (!_parser) {
+            error = "the table has no parser";
+            return false;
+        }
+        return _parser(*this, assetName, bytes, error);
+    }
+
+private:
+    Parser _parser;
+    std::vector<T> _rows;
+    std::unordered_map<std::int32_t, std::uint32_t> _indexById;
+};
+
+class DataTableStore {
+public:
+    // Priority of table loads among the other framework loads.
+    static constexpr int DefaultLoadPriority = 20;
+
+    explicit DataTableStore(IRawAssetSource& assets);
+    ~DataTableStore();
+    DataTableStore(const DataTableStore&) = delete;
+    DataTableStore& operator=(const DataTableStore&) = delete;
+
+    IRawAssetSource& Assets() const { return _assets; }
+
+    // Creates the empty table of row type T (named, or unnamed when name is empty). nullptr when
+    // the store already holds a table of that row type and name.
+    template <class T>
+    DataTable<T>* CreateDataTable(typename DataTable<T>::Parser parser, std::string_view name = {}) {
+        Key key{typeid(T), std::string(name)};
+        if (_tables.count(key)) return nullptr;
+        auto table = std::make_unique<DataTable<T>>(std::string(name), std::move(parser));
+        auto* raw = table.get();
+        _tables.emplace(std::move(key), std::move(table));
+        return raw;
+    }
+
+    // The table of row type T and that name, or nullptr.
+    template <class T>
+    DataTable<T>* GetDataTable(std::string_view name = {}) const {
+        return static_cast<DataTable<T>*>(GetDataTable(typeid(T), name));
+    }
+    DataTableBase* GetDataTable(std::type_index rowType, std::string_view name = {}) const;
+    template <class T>
+    bool HasDataTable(std::string_view name = {}) const {
+        return GetDataTable(typeid(T), name) != nullptr;
+    }
+    std::int32_t Count() const { return static_cast<std::int32_t>(_tables.size()); }
+
+    // Starts reading an asset into a table. The notification comes at a later frame.
+    void ReadData(DataTableBase& table, std::string assetName, int priority, void* userData);
+
+    // For a load that cannot even start: raises the failure notification at a later frame, as a
+    // real read would, so whoever counts completions still hears of it.
+    void ReportFailure(std::string assetName, std::string errorMessage, void* userData);
+
+    // Handlers run in subscription order; the token removes one. With no failure handler a
+    // failure goes to the engine's error log instead.
+    int AddSuccessHandler(std::function<void(const DataTableLoadSuccess&)> handler);
+    int AddFailureHandler(std::function<void(const DataTableLoadFailure&)> handler);
+    void RemoveHandler(int token);
+
+private:
+    struct Key {
+        std::type_index type;
+        std::string name;
+        bool operator<(const Key& other) const {
+            if (type != other.type) return type < other.type;
+            return name < other.name;
+        }
+    };
+
+    void RaiseSuccess(const DataTableLoadSuccess& args);
+    void RaiseFailure(const DataTableLoadFailure& args);
+
+    IRawAssetSource& _assets;
+    std::map<Key, std::unique_ptr<DataTableBase>> _tables;
+    std::vector<std::pair<int, std::function<void(const DataTableLoadSuccess&)>>> _successHandlers;
+    std::vector<std::pair<int, std::function<void(const DataTableLoadFailure&)>>> _failureHandlers;
+    int _nextToken = 1;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace QXGame::Platform

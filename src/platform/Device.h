@@ -1,0 +1,52 @@
+#pragma once
+// Facts about the device, injected by whoever makes the Host (a test, the app's options), and
+// the few settings the game changes on it. Nothing here reads the real machine.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace QXGame::Platform {
+
+struct DeviceInfo {
+    // ---- injected facts ----
+    int32_t graphicsMemoryMB = 2048;
+    // The display's native size in pixels and its density (0 or less: the device did not say).
+    int32_t screenWidth = 1080;
+    int32_t screenHeight = 2340;
+    float dpi = 420.0f;
+    // The engine's language name ("English", "ChineseSimplified", "French", ...).
+    std::string systemLanguage = "English";
+    std::string applicationVersion = "1.0.0";
+    std::string platformName = "Android";
+    std::string deviceModel = "Headless";
+    std::string deviceId = "headless-device";
+
+    // ---- settable by the game ----
+    int32_t targetFrameRate = 30;
+    int32_t qualityLevel = 0;
+    // The rendering resolution; the native size until SetResolution.
+    int32_t resolutionWidth = 1080;
+    int32_t resolutionHeight = 2340;
+    bool fullScreen = true;
+
+    void SetResolution(int32_t width, int32_t height, bool isFullScreen) {
+        resolutionWidth = width;
+        resolutionHeight = height;
+        fullScreen = isFullScreen;
+    }
+    // Makes the resolution the native size (the Host does this for the facts it is given).
+    void ResetResolution() { SetResolution(screenWidth, screenHeight, fullScreen); }
+
+    // ---- device actions, recorded (there is no device to act on) ----
+    struct Vibration {
+        int64_t milliseconds = 0;
+        int32_t amplitude = 0;
+    };
+    std::vector<Vibration> vibrations;
+    std::vector<std::string> openedUrls;
+    void Vibrate(int64_t milliseconds, int32_t amplitude) { vibrations.push_back({milliseconds, amplitude}); }
+    void OpenURL(std::string url) { openedUrls.push_back(std::move(url)); }
+};
+
+}  // namespace QXGame::Platform

@@ -1,0 +1,62 @@
+#pragma once
+// Checks across tables (ids one table names in another, level curves without gaps, ...), run by
+// `tablec lint` on the sources. The rules live in ContentValidator.cpp; each adds diagnostics
+// that point at the row that is wrong.
+#include <string>
+#include <vector>
+
+#include "tables/DataRows.h"
+#include "tables/Diagnostic.h"
+
+namespace QXGame {
+
+// The rows of one table as read from its source, with where each came from.
+template <class Row>
+struct TableContent {
+    bool present = false;   // the source was read
+    std::string file;       // the source's path
+    std::vector<Row> rows;  // in file order
+    std::vector<int> lines; // the source line of each row
+
+    // The row with this id, or nullptr (linear: content sets are small and read once).
+    const Row* Find(std::int32_t id) const {
+        for (const Row& row : rows) {
+            if (row.Id == id) return &row;
+        }
+        return nullptr;
+    }
+    int LineOf(const Row& row) const { return lines.empty() ? 0 : lines[static_cast<std::size_t>(&row - rows.data())]; }
+};
+
+// Every table of the game, one member per table, named as the table.
+struct ContentSet {
+#define AGENCY_COLUMN(type, name)
+#define AGENCY_TABLE(table, columns) TableContent<DR##table> table;
+#include "tables/TableSchema.def"
+
+    template <class Row>
+    TableContent<Row>& Get();
+    template <class Row>
+    const TableContent<Row>& Get() const {
+        return const_cast<ContentSet*>(this)->Get<Row>();
+    }
+};
+
+#define AGENCY_COLUMN(type, name)
+#define AGENCY_TABLE(table, columns)                                   \
+    template <>                                                        \
+    inline TableContent<DR##table>& ContentSet::Get<DR##table>() {     \
+        return table;                                                  \
+    }
+#include "tables/TableSchema.def"
+
+// One rule: looks at the whole content and adds what it finds.
+using ContentRule = void (*)(const ContentSet& content, std::vector<Diagnostic>& diagnostics);
+
+// The rules, in the order they run.
+const std::vector<ContentRule>& ContentRules();
+
+// Runs every rule; the result is empty when the content is consistent.
+std::vector<Diagnostic> ValidateContent(const ContentSet& content);
+
+}  // namespace QXGame

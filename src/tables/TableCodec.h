@@ -1,0 +1,299 @@
+#pragma once
+// The readers and writers of whole rows and tables, in both forms, for every row type. They are
+// templates over VisitColumns, so the column list of TableSchema.def is the only layout there is.
+#include <bit>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/DataTableStore.h"
+#include "tables/BinaryReader.h"
+#include "tables/BinaryWriter.h"
+#include "tables/DataRows.h"
+#include "tables/DataTableExtension.h"
+
+namespace QXGame::TableCodec {
+
+// The schema's name of a column's type, for messages ("expected int32").
+template <class T>
+constexpr std::string_view TypeName() {
+    if constexpr (std::is_same_v<T, std::int32_t>) return "int32";
+    else if constexpr (std::is_same_v<T, std::int64_t>) return "int64";
+    else if constexpr (std::is_same_v<T, std::string>) return "text";
+    else if constexpr (std::is_same_v<T, bool>) return "bool";
+    else if constexpr (std::is_same_v<T, float>) return "float";
+    else if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) return "int32 array";
+    else if constexpr (std::is_same_v<T, std::vector<GameItemData>>) return "item array";
+    else if constexpr (std::is_same_v<T, UnifyTableMissionData>) return "mission";
+    else if constexpr (std::is_same_v<T, Platform::Vec2>) return "vector2";
+    else static_assert(sizeof(T) == 0, "a column type the table readers do not know");
+}
+
+// ---- binary cells ---------------------------------------------------------------------------
+inline bool ReadCell(ByteReader& r, std::int32_t& v) { return r.Read7BitInt32(v); }
+inline bool ReadCell(ByteReader& r, std::int64_t& v) { return r.Read7BitInt64(v); }
+inline bool ReadCell(ByteReader& r, std::string& v) { return r.ReadString(v); }
+inline bool ReadCell(ByteReader& r, bool& v) { return r.ReadBool(v); }
+inline bool ReadCell(ByteReader& r, float& v) { return r.ReadFloat(v); }
+inline bool ReadCell(ByteReader& r, std::vector<std::int32_t>& v) { return BinaryReaderExtension::ReadInt32Array(r, v); }
+inline bool ReadCell(ByteReader& r, std::vector<GameItemData>& v) {
+    return BinaryReaderExtension::ReadGameItemDataArray(r, v);
+}
+inline bool ReadCell(ByteReader& r, UnifyTableMissionData& v) {
+    return BinaryReaderExtension::ReadUnifyTableMissionData(r, v);
+}
+inline bool ReadCell(ByteReader& r, Platform::Vec2& v) { return BinaryReaderExtension::ReadVector2(r, v); }
+
+inline void WriteCell(ByteWriter& w, std::int32_t v) { w.Write7BitInt32(v); }
+inline void WriteCell(ByteWriter& w, std::int64_t v) { w.Write7BitInt64(v); }
+inline void WriteCell(ByteWriter& w, const std::string& v) { w.WriteString(v); }
+inline void WriteCell(ByteWriter& w, bool v) { w.WriteBool(v); }
+inline void WriteCell(ByteWriter& w, float v) { w.WriteFloat(v); }
+inline void WriteCell(ByteWriter& w, const std::vector<std::int32_t>& v) { BinaryWriterExtension::WriteInt32Array(w, v); }
+inline void WriteCell(ByteWriter& w, const std::vector<GameItemData>& v) {
+    BinaryWriterExtension::WriteGameItemDataArray(w, v);
+}
+inline void WriteCell(ByteWriter& w, const UnifyTableMissionData& v) {
+    BinaryWriterExtension::WriteUnifyTableMissionData(w, v);
+}
+inline void WriteCell(ByteWriter& w, const Platform::Vec2& v) { BinaryWriterExtension::WriteVector2(w, v); }
+
+// ---- text cells -----------------------------------------------------------------------------
+bool ParseCell(std::string_view text, std::int32_t& v, std::string& why);
+bool ParseCell(std::string_view text, std::int64_t& v, std::string& why);
+bool ParseCell(std::string_view text, std::string& v, std::string& why);
+bool ParseCell(std::string_view text, bool& v, std::string& why);
+bool ParseCell(std::string_view text, float& v, std::string& why);
+bool ParseCell(std::string_view text, std::vector<std::int32_t>& v, std::string& why);
+bool ParseCell(std::string_view text, std::vector<GameItemData>& v, std::string& why);
+bool ParseCell(std::string_view text, UnifyTableMissionData& v, std::string& why);
+bool ParseCell(std::string_view text, Platform::Vec2& v, std::string& why);
+
+// Canonical text of a cell. False (with the reason) when the value has no text form that reads
+// back the same: what was written is then the closest text there is.
+bool PrintCell(std::string& out, std::int32_t v, std::string& problem);
+bool PrintCell(std::string& out, std::int64_t v, std::string& problem);
+bool PrintCell(std::string& out, const std::string& v, std::string& problem);
+bool PrintCell(std::string& out, bool v, std::string& problem);
+bool PrintCell(std::string& out, float v, std::string& problem);
+bool PrintCell(std::string& out, const std::vector<std::int32_t>& v, std::string& problem);
+bool PrintCell(std::string& out, const std::vector<GameItemData>& v, std::string& problem);
+bool PrintCell(std::string& out, const UnifyTableMissionData& v, std::string& problem);
+bool PrintCell(std::string& out, const Platform::Vec2& v, std::string& problem);
+
+// Cells compared exactly (floats by their bits, so NaN equals itself).
+inline bool CellEqual(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+inline bool CellEqual(const Platform::Vec2& a, const Platform::Vec2& b) { return CellEqual(a.x, b.x) && CellEqual(a.y, b.y); }
+template <class T>
+    requires(!std::is_same_v<T, float> && !std::is_same_v<T, Platform::Vec2>)
+bool CellEqual(const T& a, const T& b) {
+    return a == b;
+}
+
+// ---- rows -----------------------------------------------------------------------------------
+// Decodes one row body; every byte read stays inside the window. Bytes the row does not need
+// are left unread (the caller skips them).
+template <class Row>
+bool DecodeRow(const std::uint8_t* body, std::size_t length, Row& row, std::string& error) {
+    ByteReader reader(body, length);
+    bool ok = true;
+    VisitColumns(row, [&](std::string_view column, auto& field) {
+        if (ok && !ReadCell(reader, field)) {
+            ok = false;
+            error = "column " + std::string(column) + ": " + reader.Error();
+        }
+    });
+    return ok;
+}
+
+// Appends one row record (length, then body). `scratch` is reused between rows.
+template <class Row>
+void EncodeRow(ByteWriter& out, const Row& row, std::vector<std::uint8_t>& scratch) {
+    scratch.clear();
+    ByteWriter body(scratch);
+    VisitColumns(row, [&](std::string_view, const auto& field) { WriteCell(body, field); });
+    out.WriteRowRecord(scratch);
+}
+
+template <class Row>
+bool RowsEqual(const Row& a, const Row& b) {
+    bool equal = true;
+    // Visit a, and walk b's fields in step through a second visit collected by pointer.
+    std::vector<const void*> fieldsOfB;
+    VisitColumns(b, [&](std::string_view, const auto& field) { fieldsOfB.push_back(&field); });
+    std::size_t i = 0;
+    VisitColumns(a, [&](std::string_view, const auto& field) {
+        using F = std::remove_cvref_t<decltype(field)>;
+        if (!CellEqual(field, *static_cast<const F*>(fieldsOfB[i++]))) equal = false;
+    });
+    return equal;
+}
+
+// Splits a text row at '|' and trims '"' from both ends of every field. `columns` gets the
+// 1-based character column where each trimmed field starts.
+void SplitTextRow(std::string_view line, std::vector<std::string_view>& fields, std::vector<int>& columns);
+
+struct TextRowError {
+    int column = 0;           // 1-based character column in the line
+    std::string columnName;   // empty when the problem is the row's field count
+    std::string expected;     // the column's type
+    std::string message;
+};
+
+// Reads one text row: field 0 is not read, field 1 is Id, then the columns in order. Too few
+// fields fail; extra fields are ignored unless strict.
+template <class Row>
+bool ParseRowText(std::string_view line, Row& row, bool strict, TextRowError& error) {
+    thread_local std::vector<std::string_view> fields;
+    thread_local std::vector<int> columns;
+    SplitTextRow(line, fields, columns);
+    constexpr int needed = ColumnCountOf<Row> + 1;
+    if (static_cast<int>(fields.size()) < needed) {
+        error = {static_cast<int>(line.size()) + 1, {}, {},
+                 "the row has " + std::to_string(fields.size()) + " fields; it needs " + std::to_string(needed) +
+                     " (an empty field 0, then Id and " + std::to_string(needed - 2) + " columns)"};
+        return false;
+    }
+    if (strict && static_cast<int>(fields.size()) > needed) {
+        error = {columns[needed], {}, {},
+                 "the row has " + std::to_string(fields.size()) + " fields; the table has only " +
+                     std::to_string(needed - 1) + " columns (the game would ignore the rest)"};
+        return false;
+    }
+    bool ok = true;
+    int index = 1;
+    VisitColumns(row, [&](std::string_view column, auto& field) {
+        if (!ok) return;
+        std::string why;
+        if (!ParseCell(fields[index], field, why)) {
+            ok = false;
+            using F = std::remove_cvref_t<decltype(field)>;
+            error = {columns[index], std::string(column), std::string(TypeName<F>()), why};
+        }
+        ++index;
+    });
+    return ok;
+}
+
+// The canonical text row: "|Id|col|col...". False when a cell has no faithful text form; the
+// problems name the columns.
+template <class Row>
+bool PrintRowText(const Row& row, std::string& line, std::vector<std::string>& problems) {
+    line.clear();
+    bool faithful = true;
+    VisitColumns(row, [&](std::string_view column, const auto& field) {
+        line += '|';
+        std::string problem;
+        if (!PrintCell(line, field, problem)) {
+            faithful = false;
+            problems.push_back(std::string(column) + ": " + problem);
+        }
+    });
+    return faithful;
+}
+
+// The comment line that names the columns: "#|Id|Col|Col...".
+template <class Row>
+std::string HeaderLine() {
+    std::string line = "#";
+    Row row{};
+    VisitColumns(row, [&](std::string_view column, auto&) {
+        line += '|';
+        line += column;
+    });
+    return line;
+}
+
+// Calls fn(line, lineNumber) for every line of a text, cut at CR LF, CR or LF. A UTF-8 byte
+// order mark at the very start is not part of the first line.
+template <class Fn>
+void ForEachLine(std::string_view text, Fn&& fn) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::size_t start = 0;
+    int number = 1;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            if (start < text.size()) fn(text.substr(start), number);
+            break;
+        }
+        if (!fn(text.substr(start, end - start), number)) return;
+        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+        ++number;
+    }
+}
+
+// ---- tables ---------------------------------------------------------------------------------
+// The binary form: row records from the first byte to the last. add(row, error) stores a row.
+template <class Row, class Add>
+bool ParseBinaryTable(std::span<const std::uint8_t> bytes, Add&& add, std::string& error) {
+    ByteReader file(bytes.data(), bytes.size());
+    int rowNumber = 0;
+    while (!file.AtEnd()) {
+        ++rowNumber;
+        std::size_t rowStart = file.Position();
+        std::int32_t length = 0;
+        if (!file.Read7BitInt32(length)) {
+            error = "row " + std::to_string(rowNumber) + " at byte " + std::to_string(rowStart) +
+                    ": bad row length: " + file.Error();
+            return false;
+        }
+        if (length < 0 || static_cast<std::size_t>(length) > file.Remaining()) {
+            error = "row " + std::to_string(rowNumber) + " at byte " + std::to_string(rowStart) + ": row length " +
+                    std::to_string(length) + " runs past the end of the file (" + std::to_string(file.Remaining()) +
+                    " bytes left)";
+            return false;
+        }
+        const std::uint8_t* body = bytes.data() + file.Position();
+        Row row{};
+        std::string rowError;
+        if (!DecodeRow(body, static_cast<std::size_t>(length), row, rowError) || !add(std::move(row), rowError)) {
+            error = "row " + std::to_string(rowNumber) + " at byte " + std::to_string(rowStart) + ": " + rowError;
+            return false;
+        }
+        file.Skip(static_cast<std::size_t>(length));
+    }
+    return true;
+}
+
+// The text form, read as leniently as the game reads it.
+template <class Row, class Add>
+bool ParseTextTable(std::string_view text, Add&& add, std::string& error) {
+    bool ok = true;
+    ForEachLine(text, [&](std::string_view line, int number) {
+        if (line.empty() || line.front() == '#') return true;
+        Row row{};
+        TextRowError rowError;
+        std::string addError;
+        if (!ParseRowText(line, row, false, rowError)) {
+            error = "line " + std::to_string(number) + ": " +
+                    (rowError.columnName.empty() ? rowError.message
+                                                 : "column " + rowError.columnName + " (" + rowError.expected +
+                                                       "): " + rowError.message);
+            ok = false;
+        } else if (!add(std::move(row), addError)) {
+            error = "line " + std::to_string(number) + ": " + addError;
+            ok = false;
+        }
+        return ok;
+    });
+    return ok;
+}
+
+bool EndsWithBytesExtension(std::string_view assetName);
+
+// What the table store calls with a loaded asset: ".bytes" (case-sensitive) is the binary form,
+// anything else the text form.
+template <class Row>
+bool ReadTableAsset(Platform::DataTable<Row>& table, std::string_view assetName, std::span<const std::uint8_t> bytes,
+                    std::string& error) {
+    auto add = [&table](Row&& row, std::string& addError) { return table.AddDataRow(std::move(row), addError); };
+    if (EndsWithBytesExtension(assetName)) return ParseBinaryTable<Row>(bytes, add, error);
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return ParseTextTable<Row>(text, add, error);
+}
+
+}  // namespace QXGame::TableCodec

@@ -1,0 +1,265 @@
+// The cross-table rules: the shipped content passes them, and each family catches the fault it
+// is there for. Each broken fixture is the shipped content with one small change, so the only
+// diagnostic a case may produce is the one it provokes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TableTestUtil.h"
+#include "tables/ContentValidator.h"
+#include "tables/TableCompiler.h"
+
+namespace QXGame {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Join(const std::vector<Diagnostic>& diagnostics) {
+    std::string out;
+    for (const auto& d : diagnostics) out += d.ToString() + "\n";
+    return out;
+}
+
+// A copy of data/ in a temporary folder, read as tablec reads it.
+class ContentFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _root = fs::temp_directory_path() /
+                ("agency-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_root);
+        fs::copy(TableTest::SourceDir() / "data", _root, fs::copy_options::recursive);
+        Read();
+    }
+    void TearDown() override { fs::remove_all(_root); }
+
+    void Read() {
+        _content = ContentSet{};
+        std::vector<Diagnostic> diagnostics;
+        ASSERT_TRUE(TableCompiler::ReadSources(_root / "tables", _content, diagnostics)) << Join(diagnostics);
+    }
+
+    // Replaces the first occurrence of `from` in a data file.
+    void Edit(const std::string& relative, const std::string& from, const std::string& to) {
+        fs::path path = _root / relative;
+        std::string text = TableTest::ReadFile(path);
+        auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " not in " << relative;
+        text.replace(at, from.size(), to);
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    fs::path _root;
+    ContentSet _content;
+};
+
+TEST_F(ContentFixture, ShippedContentValidatesClean) {
+    auto diagnostics = ValidateContent(_content);
+    EXPECT_TRUE(diagnostics.empty()) << Join(diagnostics);
+    // And the same through tablec's own entry point on the real folder.
+    std::vector<Diagnostic> lint;
+    EXPECT_TRUE(TableCompiler::Lint(TableTest::SourceDir() / "data" / "tables", lint)) << Join(lint);
+}
+
+template <class Row>
+void Retype(TableContent<Row>& table, int from, int to) {
+    for (Row& row : table.rows) {
+        for (GameItemData& item : row.Rewards) {
+            if (static_cast<int>(item.GameItemType) == from) item.GameItemType = static_cast<GameItemType>(to);
+        }
+    }
+}
+
+// Every reward of one kind becomes another kind: the kind then has no source at all.
+void RetypeAllRewards(ContentSet& c, int from, int to) {
+    Retype(c.DailyMission, from, to);
+    Retype(c.DailyMissionProgressReward, from, to);
+    Retype(c.Invest, from, to);
+    Retype(c.InvestEventReward, from, to);
+    Retype(c.ItemAD, from, to);
+    Retype(c.ItemIAP, from, to);
+    Retype(c.LiveRewards, from, to);
+    Retype(c.MainMission, from, to);
+    Retype(c.MainMissionGroupReward, from, to);
+    Retype(c.ProfitGoalReward, from, to);
+    Retype(c.ProfitRankReward, from, to);
+    Retype(c.SevenDayActivityMission, from, to);
+    Retype(c.SevenDayActivityProgressReward, from, to);
+}
+
+struct RowCase {
+    const char* family;
+    std::function<void(ContentSet&)> breakIt;
+    const char* file;     // the table the diagnostic names
+    const char* message;  // a fragment of it
+};
+
+TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
+    const RowCase cases[] = {
+        {"level tables",
+         [](ContentSet& c) { c.UserLevel.rows[4].Level = 7; }, "UserLevel.txt", "level 5 is missing"},
+        {"level tables",
+         [](ContentSet& c) { c.LiveSceneUnlock.rows[1].NeedResourceCount = 0; }, "LiveSceneUnlock.txt",
+         "scenes could never pass it"},
+        {"random picks",
+         [](ContentSet& c) { c.LiveComment.rows.back().Id = 500; }, "LiveComment.txt", "without gaps"},
+        {"items",
+         [](ContentSet& c) { c.MainMission.rows[0].Rewards[0].GameItemType = static_cast<GameItemType>(6); },
+         "MainMission.txt", "has no GameItem row"},
+        {"items",
+         [](ContentSet& c) { c.ItemIAP.rows[6].Rewards.front().CustomDataInt.clear(); }, "ItemIAP.txt",
+         "needs 1 extra ints"},
+        {"items",
+         [](ContentSet& c) {
+             c.MainMissionGroupReward.rows[1].Rewards.front().CustomDataInt = {1, 99};  // not her clothes
+         },
+         "MainMissionGroupReward.txt", "are not clothes of anchor 1"},
+        {"anchors",
+         [](ContentSet& c) { c.Anchor.rows[0].AllClothes.push_back(9999); }, "Anchor.txt", "clothes 9999 have no row"},
+        {"anchors",
+         [](ContentSet& c) {
+             for (auto& a : c.Anchor.rows) {
+                 if (a.Rarity == 3) a.DrawCardType = -1;
+             }
+         },
+         "Anchor.txt", "rarity 3 can always be drawn"},
+        {"anchors",
+         [](ContentSet& c) { c.LiveGift.rows.erase(c.LiveGift.rows.begin(), c.LiveGift.rows.begin() + 2); },
+         "AnchorSkill.txt", "no live gift of quality 1"},
+        {"forms",
+         [](ContentSet& c) { c.TrainingPlans.rows[0].UIForm = 10999; }, "TrainingPlans.txt", "10006 or 10018"},
+        {"forms",
+         [](ContentSet& c) {
+             for (auto& f : c.UIForm.rows) {
+                 if (f.Id == 10997) f.UIGroupName = "Default";
+             }
+         },
+         "UIForm.txt", "the float form must sit"},
+        {"sounds",
+         [](ContentSet& c) { c.LiveScene.rows[0].BGMID = 82000; }, "LiveScene.txt", "is not music"},
+        {"missions",
+         [](ContentSet& c) { c.MainMission.rows[2].Mission.CustomDataInt.clear(); }, "MainMission.txt",
+         "needs 1 parameters"},
+        {"missions",
+         [](ContentSet& c) { c.DailyMission.rows[0].Mission.UnifyMissionType = static_cast<UnifyMissionType>(77); },
+         "DailyMission.txt", "kind 77 does not exist"},
+        {"missions",
+         [](ContentSet& c) { c.DailyMissionProgressReward.rows.back().Point = 100000; },
+         "DailyMissionProgressReward.txt", "the day's missions give"},
+        {"guides",
+         [](ContentSet& c) { c.Guide.rows[0].NextId = c.Guide.rows[0].Id; }, "Guide.txt", "never ends"},
+        {"guides",
+         [](ContentSet& c) { c.Guide.rows.erase(c.Guide.rows.begin()); }, "Guide.txt", "guide 1 is started by the code"},
+        {"plots",
+         [](ContentSet& c) {
+             for (auto& p : c.PlotsText.rows) {
+                 if (p.PlotsId == 2) p.PlotsId = 40;
+             }
+         },
+         "PlotsText.txt", "plot 2 is started by the code"},
+        {"functions",
+         [](ContentSet& c) { c.UnifyFunctionUnlock.rows[6].UnlockCondition = "1,42,2"; }, "UnifyFunctionUnlock.txt",
+         "building 42 does not exist"},
+        {"functions",
+         [](ContentSet& c) { c.UnifyFunctionUnlock.rows[1].UnlockCondition = "3,2"; }, "UnifyFunctionUnlock.txt",
+         "open from player level 1"},
+        {"buildings",
+         [](ContentSet& c) { c.BuildingUnlock.rows[2].InvestLevelToUnlock = "2-9"; }, "BuildingUnlock.txt",
+         "has only 5 points"},
+        {"economy",
+         [](ContentSet& c) { c.UserLevel.rows[11].ProfitToUnlock = 999999999999; }, "UserLevel.txt",
+         "the buildings earn"},
+        {"economy", [](ContentSet& c) { RetypeAllRewards(c, 5, 3); },
+         "GameItem.txt", "pays for head office upgrades but no reward gives it"},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + ": " + c.message);
+        ContentSet broken = _content;
+        c.breakIt(broken);
+        auto diagnostics = ValidateContent(broken);
+        bool found = false;
+        for (const auto& d : diagnostics) {
+            if (d.message.find(c.message) != std::string::npos &&
+                fs::path(d.file).filename().string() == c.file) {
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << Join(diagnostics);
+    }
+}
+
+// A row fault points at the row's own line in its source.
+TEST_F(ContentFixture, RowDiagnosticsNameTheSourceLine) {
+    ContentSet broken = _content;
+    broken.MainMission.rows[2].Mission.CustomDataInt = {99};  // mission 3: hire in building 99
+    auto diagnostics = ValidateContent(broken);
+    ASSERT_EQ(diagnostics.size(), 1u) << Join(diagnostics);
+    EXPECT_EQ(fs::path(diagnostics[0].file).filename(), "MainMission.txt");
+    // Line 1 is the column comment, so row 3 sits on line 4.
+    EXPECT_EQ(diagnostics[0].line, 4);
+    EXPECT_EQ(diagnostics[0].message, "building 99 does not exist");
+}
+
+struct FileCase {
+    const char* family;
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* message;
+};
+
+// The rules that read the dictionary, the asset-id table and the global configuration beside
+// the tables folder.
+TEST_F(ContentFixture, CompanionFileRulesCatchTheirFaults) {
+    const FileCase cases[] = {
+        {"dictionary", "localization/uiText_English.csv", "\n143|", "\n9143|", "key 143 is read by the code"},
+        {"dictionary", "localization/uiText_English.csv", "\n2001|", "\n92001|", "Name: dictionary key 2001 does not exist"},
+        {"dictionary", "localization/uiText_English.csv", "\n2002|", "\n2001|", "key 2001 is defined twice"},
+        {"assets", "config/ResourcesIdentification.xml", "AssetID=\"60002\"", "AssetID=\"69002\"",
+         "gift effect 60002 has no asset path"},
+        {"assets", "config/ResourcesIdentification.xml", "AssetID=\"82000\"", "AssetID=\"10666\"",
+         "asset 10666 is listed twice"},
+        {"assets", "config/ResourcesIdentification.xml", "AssetPath=\"Assets/GameAsset/Sounds",
+         "AssetPath=\"Sounds", "must begin with Assets/"},
+        {"config", "config/GlobalConfig.csv", "|Game.DefaultNicknames|", "|Game.DefaultName|",
+         "Game.DefaultNicknames"},
+        {"config", "config/GlobalConfig.csv", "|Game.DefaultNicknames|", "|Game.DefaultNicknames|x|",
+         "exactly 4 fields"},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + ": " + c.message);
+        fs::path path = _root / c.file;
+        std::string original = TableTest::ReadFile(path);
+        Edit(c.file, c.from, c.to);
+        auto diagnostics = ValidateContent(_content);
+        bool found = false;
+        for (const auto& d : diagnostics) {
+            if (d.message.find(c.message) != std::string::npos) found = true;
+        }
+        EXPECT_TRUE(found) << Join(diagnostics);
+        std::ofstream(path, std::ios::binary) << original;
+    }
+    fs::remove(_root / "localization" / "uiText_English.csv");
+    auto diagnostics = ValidateContent(_content);
+    ASSERT_EQ(diagnostics.size(), 1u) << Join(diagnostics);
+    EXPECT_NE(diagnostics[0].message.find("dictionary is missing"), std::string::npos);
+}
+
+// Content built in memory has no folder to find companions in; only the table rules run.
+TEST_F(ContentFixture, InMemoryContentSkipsTheCompanionFiles) {
+    ContentSet inMemory = _content;
+    ForEachRowType([&](auto type) {
+        using Row = typename decltype(type)::type;
+        inMemory.Get<Row>().file.clear();
+    });
+    fs::remove_all(_root);
+    auto diagnostics = ValidateContent(inMemory);
+    EXPECT_TRUE(diagnostics.empty()) << Join(diagnostics);
+}
+
+}  // namespace
+}  // namespace QXGame

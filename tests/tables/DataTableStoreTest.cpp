@@ -1,0 +1,188 @@
+// The data-table store and starting a table read: lookups, file order, asynchronous completion,
+// and every way a load can fail reaching the failure notification.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TableTestUtil.h"
+#include "platform/Host.h"
+#include "platform/Log.h"
+#include "tables/BinaryWriter.h"
+#include "tables/DataRows.h"
+#include "tables/TableCodec.h"
+#include "tables/TableRegistry.h"
+
+namespace QXGame {
+namespace {
+
+using TableTest::StoreHarness;
+
+template <class Row>
+std::vector<std::uint8_t> Encode(const std::vector<Row>& rows) {
+    std::vector<std::uint8_t> bytes, scratch;
+    ByteWriter w(bytes);
+    for (const auto& r : rows) TableCodec::EncodeRow(w, r, scratch);
+    return bytes;
+}
+
+DRUserLevel Level(std::int32_t id, std::int32_t level, std::int64_t profit) {
+    DRUserLevel r;
+    r.Id = id;
+    r.Level = level;
+    r.ProfitToUnlock = profit;
+    return r;
+}
+
+TEST(DataTableStoreTest, LookupsFindByIdByConditionAndInFileOrder) {
+    StoreHarness h;
+    // Ids out of order and a repeated level: lists follow the file, level lookups take the first.
+    auto done = h.Load("UserLevel", DataTableAssetName("UserLevel"),
+                       Encode<DRUserLevel>({Level(30, 3, 300), Level(10, 1, 100), Level(20, 2, 200), Level(40, 2, 999)}));
+    ASSERT_TRUE(done.success) << done.message;
+    const auto* table = h.store.GetDataTable<DRUserLevel>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->Count(), 4);
+    EXPECT_EQ(table->GetDataRow(20)->ProfitToUnlock, 200);
+    EXPECT_EQ(table->GetDataRow(99), nullptr);
+    EXPECT_FALSE(table->HasDataRow(99));
+    EXPECT_EQ(table->GetDataRow([](const DRUserLevel& r) { return r.Level == 2; })->Id, 20);
+    EXPECT_EQ(table->GetDataRow([](const DRUserLevel& r) { return r.Level == 9; }), nullptr);
+
+    auto ids = [](const std::vector<const DRUserLevel*>& rows) {
+        std::vector<int> out;
+        for (auto* r : rows) out.push_back(r->Id);
+        return out;
+    };
+    EXPECT_EQ(ids(table->GetDataRows([](const DRUserLevel& r) { return r.Level >= 2; })),
+              (std::vector<int>{30, 20, 40}));
+    std::vector<const DRUserLevel*> into{table->GetDataRow(10)};  // stale contents are cleared
+    table->GetDataRows([](const DRUserLevel& r) { return r.Level == 2; }, into);
+    EXPECT_EQ(ids(into), (std::vector<int>{20, 40}));
+    table->GetAllDataRows(into);
+    EXPECT_EQ(ids(into), (std::vector<int>{30, 10, 20, 40}));
+    std::vector<int> iterated;
+    for (const auto& r : *table) iterated.push_back(r.Id);
+    EXPECT_EQ(iterated, (std::vector<int>{30, 10, 20, 40}));
+    // The lookups hand out the table's own rows.
+    EXPECT_EQ(table->GetDataRow(30), &*table->begin());
+}
+
+TEST(DataTableStoreTest, LoadsCompleteAtALaterFrameNeverInsideTheCall) {
+    Platform::Host host;
+    StoreHarness h;
+    h.assets.AttachTo(host);
+    h.assets.AddMemoryAsset(DataTableAssetName("UserLevel"), Encode<DRUserLevel>({Level(1, 1, 0)}));
+    host.Step();
+    // Asked for from inside frame N (its Procedures phase, after the completions of N ran)...
+    std::int64_t askedIn = -1;
+    int handler = host.AddPhaseHandler(Platform::FramePhase::Procedures, [&] {
+        if (askedIn >= 0) return;
+        askedIn = host.Time().frameCount;
+        DataTableExtension::LoadDataTable(h.store, "UserLevel", DataTableAssetName("UserLevel"), nullptr);
+        EXPECT_TRUE(h.completions.empty());
+    });
+    std::int64_t reportedIn = -1;
+    h.store.AddSuccessHandler([&](const Platform::DataTableLoadSuccess&) {
+        reportedIn = host.Time().frameCount;
+        EXPECT_EQ(host.CurrentPhase(), static_cast<int>(Platform::FramePhase::FrameworkCompletions));
+    });
+    host.Step();
+    EXPECT_TRUE(h.completions.empty());
+    host.Step();
+    host.RemovePhaseHandler(handler);
+    ASSERT_EQ(h.completions.size(), 1u);
+    EXPECT_TRUE(h.completions[0].success);
+    EXPECT_EQ(reportedIn, askedIn + 1);
+    h.assets.Detach();
+}
+
+TEST(DataTableStoreTest, EveryLoadThatCannotStartStillReportsAFailure) {
+    struct Case {
+        const char* tableName;
+        const char* asset;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "Assets/GameAsset/DataTables/X.bytes", "name is empty"},
+        {"NoSuchTable", "Assets/GameAsset/DataTables/NoSuchTable.bytes", "no row type DRNoSuchTable"},
+        {"Anchor_a_b", "Assets/GameAsset/DataTables/Anchor.bytes", "more than two"},
+        {"Anchor", "Assets/GameAsset/DataTables/Missing.bytes", "does not exist"},
+        {"Anchor", "../Anchor.bytes", "refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tableName);
+        StoreHarness h;
+        int tag = 0;
+        Platform::ScopedLogCapture log;
+        DataTableExtension::LoadDataTable(h.store, c.tableName, c.asset, &tag);
+        EXPECT_TRUE(h.completions.empty()) << "reported inside the call";
+        h.assets.Pump();
+        ASSERT_EQ(h.completions.size(), 1u);
+        EXPECT_FALSE(h.completions[0].success);
+        EXPECT_EQ(h.completions[0].assetName, c.asset);
+        EXPECT_EQ(h.completions[0].userData, &tag);
+        EXPECT_NE(h.completions[0].message.find(c.message), std::string::npos) << h.completions[0].message;
+    }
+}
+
+TEST(DataTableStoreTest, NamedTablesAndASecondTableOfTheSameTypeAndName) {
+    StoreHarness h;
+    auto bytes = Encode<DRUserLevel>({Level(1, 1, 0)});
+    ASSERT_TRUE(h.Load("UserLevel", DataTableAssetName("UserLevel"), bytes).success);
+    auto named = h.Load("UserLevel_Event", "Assets/GameAsset/DataTables/UserLevel_Event.bytes", bytes);
+    EXPECT_TRUE(named.success) << named.message;
+    EXPECT_NE(h.store.GetDataTable<DRUserLevel>("Event"), nullptr);
+    EXPECT_NE(h.store.GetDataTable<DRUserLevel>("Event"), h.store.GetDataTable<DRUserLevel>());
+    auto again = h.Load("UserLevel", DataTableAssetName("UserLevel"), bytes);
+    EXPECT_FALSE(again.success);
+    EXPECT_NE(again.message.find("already exists"), std::string::npos);
+    EXPECT_EQ(h.store.GetDataTable<DRUserLevel>()->Count(), 1);
+    EXPECT_EQ(h.store.GetDataTable<DRAnchor>(), nullptr);
+}
+
+TEST(DataTableStoreTest, LoadsDueTogetherCompleteByPriorityThenRequestOrder) {
+    Platform::FileAssets assets;
+    assets.AddMemoryAsset("Assets/a", std::string_view("a"));
+    std::vector<std::string> order;
+    auto record = [&order](std::string name) {
+        return [&order, name](bool ok, std::vector<std::uint8_t>&, const std::string&) {
+            order.push_back(name + (ok ? "" : "!"));
+        };
+    };
+    assets.LoadAssetAsync("Assets/a", 0, record("low"));
+    assets.LoadAssetAsync("Assets/a", 20, record("high"));
+    assets.LoadAssetAsync("Assets/missing", 20, record("missing"));
+    assets.PostCompletion([&] { order.push_back("posted"); });
+    EXPECT_EQ(assets.PendingCount(), 4);
+    assets.Pump();
+    EXPECT_EQ(order, (std::vector<std::string>{"high", "missing!", "low", "posted"}));
+}
+
+TEST(FileAssetsTest, RefusesNamesThatLeaveTheAssetFolder) {
+    auto root = std::filesystem::temp_directory_path() / ("agency-assets-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Assets");
+    { std::ofstream(root / "Assets" / "ok.txt") << "fine"; }
+    { std::ofstream(root / "outside.txt") << "secret"; }
+    Platform::FileAssets assets(root / "Assets" / "..");  // a root may itself be relative-looking
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(assets.ReadAsset("Assets/ok.txt", bytes, error)) << error;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "fine");
+    for (const char* bad : {"../outside.txt", "Assets/../../outside.txt", "/etc/passwd", "Assets\\ok.txt",
+                            "Assets//ok.txt", "./Assets/ok.txt", "C:/x", ""}) {
+        SCOPED_TRACE(bad);
+        Platform::ScopedLogCapture log;
+        EXPECT_FALSE(assets.HasAsset(bad));
+        EXPECT_FALSE(assets.ReadAsset(bad, bytes, error));
+        EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, "is refused"));
+    }
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace QXGame
