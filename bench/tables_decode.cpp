@@ -1,7 +1,8 @@
 // Decoding tables, the way the boot does it. Targets: every shipped table decoded into a fresh
 // table store in under 2 ms; on a large generated table, decoding runs at 0.10 or more of the
-// speed of a plain memcpy of the same bytes (compare the two bytes_per_second lines; the
-// decode line also carries the ratio as "vs_memcpy").
+// speed of a plain memcpy of the same bytes (compare the bytes_per_second lines of the same
+// shape; each decode line also carries the ratio as "vs_memcpy"). Two shapes: rows of many
+// small cells, where the per-row allocations dominate, and rows of long texts.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,8 +69,9 @@ void BM_DecodeEveryShippedTable(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeEveryShippedTable)->Unit(benchmark::kMicrosecond);
 
-// 100 000 anchor-shaped rows: short texts, ints and three small int arrays (~6 MB).
-const std::vector<std::uint8_t>& LargeTable() {
+// 100 000 anchor-shaped rows: short texts, ints and three small int arrays (~7.6 MB). Each row
+// costs three small allocations, which is what this shape measures.
+const std::vector<std::uint8_t>& AnchorShapedTable() {
     static const std::vector<std::uint8_t> bytes = [] {
         std::vector<std::uint8_t> out, scratch;
         ByteWriter w(out);
@@ -93,6 +96,25 @@ const std::vector<std::uint8_t>& LargeTable() {
     return bytes;
 }
 
+// 50 000 comment rows of 100 to 300 bytes of text each (~10 MB): one allocation per row.
+const std::vector<std::uint8_t>& CommentShapedTable() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        std::vector<std::uint8_t> out, scratch;
+        ByteWriter w(out);
+        const std::string words = "so cute! dance again please, the new outfit looks amazing tonight ";
+        for (int i = 1; i <= 50000; ++i) {
+            DRLiveComment row;
+            row.Id = i;
+            std::size_t length = 100 + static_cast<std::size_t>(i * 37 % 200);
+            while (row.Comment.size() < length) row.Comment += words;
+            row.Comment.resize(length);
+            TableCodec::EncodeRow(w, row, scratch);
+        }
+        return out;
+    }();
+    return bytes;
+}
+
 double MemcpyBytesPerSecond(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t> copy(bytes.size());
     auto start = std::chrono::steady_clock::now();
@@ -107,27 +129,26 @@ double MemcpyBytesPerSecond(const std::vector<std::uint8_t>& bytes) {
     return static_cast<double>(bytes.size()) * rounds / seconds;
 }
 
-void BM_DecodeLargeTable(benchmark::State& state) {
-    const auto& bytes = LargeTable();
+template <class Row>
+void DecodeLargeTable(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
     double memcpyRate = MemcpyBytesPerSecond(bytes);
     Platform::FileAssets assets;
     double decodeSeconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        Platform::DataTableStore store(assets);
-        auto* table = store.CreateDataTable<DRAnchor>(
-            [](Platform::DataTable<DRAnchor>& t, std::string_view name, std::span<const std::uint8_t> b,
+        auto store = std::make_unique<Platform::DataTableStore>(assets);
+        auto* table = store->CreateDataTable<Row>(
+            [](Platform::DataTable<Row>& t, std::string_view name, std::span<const std::uint8_t> b,
                std::string& error) { return TableCodec::ReadTableAsset(t, name, b, error); });
         std::string error;
-        if (!table->ParseData("Assets/GameAsset/DataTables/Anchor.bytes", bytes, error)) {
+        if (!table->ParseData("Assets/GameAsset/DataTables/Large.bytes", bytes, error)) {
             state.SkipWithError(error.c_str());
         }
         benchmark::DoNotOptimize(table->Count());
         decodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The rows are freed outside the timing: the boot never frees a table.
         state.PauseTiming();
-        // The store (and its rows) is freed here, outside the timing.
-        store.~DataTableStore();
-        new (&store) Platform::DataTableStore(assets);
+        store.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
@@ -135,10 +156,18 @@ void BM_DecodeLargeTable(benchmark::State& state) {
     state.counters["vs_memcpy"] = decodeRate / memcpyRate;
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_DecodeLargeTable)->Unit(benchmark::kMillisecond);
 
-void BM_MemcpySameBytes(benchmark::State& state) {
-    const auto& bytes = LargeTable();
+void BM_DecodeLargeTable_AnchorShaped(benchmark::State& state) {
+    DecodeLargeTable<DRAnchor>(state, AnchorShapedTable());
+}
+BENCHMARK(BM_DecodeLargeTable_AnchorShaped)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeLargeTable_CommentShaped(benchmark::State& state) {
+    DecodeLargeTable<DRLiveComment>(state, CommentShapedTable());
+}
+BENCHMARK(BM_DecodeLargeTable_CommentShaped)->Unit(benchmark::kMillisecond);
+
+void Memcpy(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t> copy(bytes.size());
     for (auto _ : state) {
         std::memcpy(copy.data(), bytes.data(), bytes.size());
@@ -147,6 +176,9 @@ void BM_MemcpySameBytes(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond);
+void BM_MemcpySameBytes_AnchorShaped(benchmark::State& state) { Memcpy(state, AnchorShapedTable()); }
+BENCHMARK(BM_MemcpySameBytes_AnchorShaped)->Unit(benchmark::kMillisecond);
+void BM_MemcpySameBytes_CommentShaped(benchmark::State& state) { Memcpy(state, CommentShapedTable()); }
+BENCHMARK(BM_MemcpySameBytes_CommentShaped)->Unit(benchmark::kMillisecond);
 
 }  // namespace

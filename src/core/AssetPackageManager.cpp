@@ -180,8 +180,8 @@ Routine AssetPackageManager::InitRoutine() {
         FinishInit(true, {});
         co_return;
     }
-    RememberVersion(version);
     if (_playMode != PlayModeHost) {
+        RememberVersion(version);
         FinishInit(true, {});
         co_return;
     }
@@ -191,17 +191,18 @@ Routine AssetPackageManager::InitRoutine() {
         FinishInit(false, "资源下载失败：no downloader for package " + std::string(PackageName));
         co_return;
     }
-    if (downloader->TotalDownloadCount() == 0) {
-        FinishInit(true, {});
-        co_return;
+    if (downloader->TotalDownloadCount() > 0) {
+        downloader->BeginDownload();
+        wait = UntilDone(downloader);
+        co_yield std::move(wait);
+        if (!downloader->Succeeded()) {
+            FinishInit(false, "资源下载失败：" + downloader->Error());
+            co_return;
+        }
     }
-    downloader->BeginDownload();
-    wait = UntilDone(downloader);
-    co_yield std::move(wait);
-    if (!downloader->Succeeded()) {
-        FinishInit(false, "资源下载失败：" + downloader->Error());
-        co_return;
-    }
+    // Only a version whose files are all in is remembered: a failed download must not replace
+    // the last complete version, which is what a start without the server falls back on.
+    RememberVersion(version);
     FinishInit(true, {});
 }
 

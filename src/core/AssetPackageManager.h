@@ -11,9 +11,10 @@
 //
 // Bring-up (a frame-stepped routine on the Host's scheduler; each step waits for the previous):
 // start the package, request its version, bring up that version's manifest and remember the
-// version under "GAME_VERSION" in the preference store; in host play then fetch the missing
-// files. When the manifest cannot be had in host play, the remembered version is tried instead,
-// and it is used only when its manifest and every file are already in the data folder.
+// version under "GAME_VERSION" in the preference store (in host play only once the missing
+// files have been fetched). When the manifest cannot be had in host play, the remembered
+// version is tried instead, and it is used only when its manifest and every file are already
+// in the data folder.
 // Every way the bring-up can stop writes exactly one error line and runs the failure callback:
 // the boot never waits silently for resources that will not come.
 //

@@ -1,5 +1,5 @@
 #pragma once
-// The base most pooled pieces use: activation while spawned, per-frame and contact hooks, parts
+// The base most pooled objects use: activation while spawned, per-frame and contact hooks, parts
 // of the object that want the pool's hooks (IQXPoolObjectChild), and a one-call self-recycle.
 #include <cstdint>
 #include <memory>

@@ -9,6 +9,37 @@
 
 namespace QXGame::Platform {
 
+void IdIndex::Reserve(std::size_t count) {
+    std::size_t capacity = 16;
+    while (capacity < count * 2) capacity *= 2;
+    if (capacity > _slots.size()) Grow(capacity);
+}
+
+void IdIndex::Grow(std::size_t capacity) {
+    std::vector<Slot> old = std::move(_slots);
+    _slots.assign(capacity, Slot{});
+    std::size_t mask = capacity - 1;
+    for (const Slot& slot : old) {
+        if (slot.index == None) continue;
+        std::size_t i = Hash(slot.id) & mask;
+        while (_slots[i].index != None) i = (i + 1) & mask;
+        _slots[i] = slot;
+    }
+}
+
+bool IdIndex::Insert(std::int32_t id, std::uint32_t index) {
+    if ((_count + 1) * 2 > _slots.size()) Grow(_slots.empty() ? 16 : _slots.size() * 2);
+    std::size_t mask = _slots.size() - 1;
+    std::size_t i = Hash(id) & mask;
+    while (_slots[i].index != None) {
+        if (_slots[i].id == id) return false;
+        i = (i + 1) & mask;
+    }
+    _slots[i] = Slot{id, index};
+    ++_count;
+    return true;
+}
+
 DataTableStore::DataTableStore(IRawAssetSource& assets) : _assets(assets) {}
 
 DataTableStore::~DataTableStore() { *_alive = false; }

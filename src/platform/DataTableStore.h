@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -55,6 +54,43 @@ private:
     std::string _name;
 };
 
+// Row id -> position in file order: open addressing in one flat array, so a lookup is a hash
+// and a probe or two, and loading a table allocates once instead of once per row.
+class IdIndex {
+public:
+    static constexpr std::uint32_t None = 0xFFFFFFFFu;
+
+    void Reserve(std::size_t count);
+    // False when the id is already present.
+    bool Insert(std::int32_t id, std::uint32_t index);
+    std::uint32_t Find(std::int32_t id) const {
+        if (_slots.empty()) return None;
+        std::size_t mask = _slots.size() - 1;
+        for (std::size_t i = Hash(id) & mask;; i = (i + 1) & mask) {
+            const Slot& slot = _slots[i];
+            if (slot.index == None) return None;
+            if (slot.id == id) return slot.index;
+        }
+    }
+
+private:
+    struct Slot {
+        std::int32_t id = 0;
+        std::uint32_t index = None;
+    };
+    // Ids are mostly runs of neighbours (1, 2, 3... or 10001, 10002...): keeping neighbours in
+    // neighbouring slots makes loading a table walk memory in order. The folds spread ids that
+    // step by a power of two.
+    static std::size_t Hash(std::int32_t id) {
+        auto x = static_cast<std::uint32_t>(id);
+        return static_cast<std::size_t>(x ^ (x >> 12) ^ (x >> 24));
+    }
+    void Grow(std::size_t capacity);
+
+    std::vector<Slot> _slots;  // size is zero or a power of two, at most half full
+    std::size_t _count = 0;
+};
+
 template <class T>
 class DataTable final : public DataTableBase {
 public:
@@ -67,10 +103,10 @@ public:
 
     // The row with this id, or nullptr.
     const T* GetDataRow(std::int32_t id) const {
-        auto it = _indexById.find(id);
-        return it == _indexById.end() ? nullptr : &_rows[it->second];
+        std::uint32_t index = _index.Find(id);
+        return index == IdIndex::None ? nullptr : &_rows[index];
     }
-    bool HasDataRow(std::int32_t id) const { return _indexById.count(id) != 0; }
+    bool HasDataRow(std::int32_t id) const { return _index.Find(id) != IdIndex::None; }
 
     // The first row in file order for which the condition holds, or nullptr.
     template <std::predicate<const T&> Pred>
@@ -114,18 +150,33 @@ public:
 
     // Adds a row at the end of the file order; refused (false, with a message) when a row with
     // that id exists. Only the table's parser calls this, while the table loads.
-    bool AddDataRow(T row, std::string& error) {
-        auto [it, added] = _indexById.try_emplace(row.Id, static_cast<std::uint32_t>(_rows.size()));
-        if (!added) {
+    bool AddDataRow(T&& row, std::string& error) {
+        if (!_index.Insert(row.Id, static_cast<std::uint32_t>(_rows.size()))) {
             error = "duplicate row id " + std::to_string(row.Id);
             return false;
         }
         _rows.push_back(std::move(row));
         return true;
     }
+    // Decoding in place: BeginRow appends an empty row at the end of the file order, the caller
+    // fills it, then CommitRow indexes it (refused, and the row dropped, on a duplicate id) or
+    // AbandonRow drops it. Only the table's parser calls these, while the table loads.
+    T& BeginRow() { return _rows.emplace_back(); }
+    bool CommitRow(std::string& error) {
+        const T& row = _rows.back();
+        if (!_index.Insert(row.Id, static_cast<std::uint32_t>(_rows.size() - 1))) {
+            error = "duplicate row id " + std::to_string(row.Id);
+            _rows.pop_back();
+            return false;
+        }
+        return true;
+    }
+    void AbandonRow() { _rows.pop_back(); }
+
+    // A hint before loading, so neither the rows nor the index grow row by row.
     void Reserve(std::size_t rows) {
         _rows.reserve(rows);
-        _indexById.reserve(rows);
+        _index.Reserve(rows);
     }
 
     bool ParseData(std::string_view assetName, std::span<const std::uint8_t> bytes, std::string& error) override {
@@ -139,7 +190,7 @@ public:
 private:
     Parser _parser;
     std::vector<T> _rows;
-    std::unordered_map<std::int32_t, std::uint32_t> _indexById;
+    IdIndex _index;
 };
 
 class DataTableStore {

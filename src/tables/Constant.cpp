@@ -9,6 +9,13 @@
 namespace QXGame {
 
 namespace {
+constexpr std::string_view BaseURL_Staging = AGENCY_BASEURL_STAGING;
+constexpr std::string_view BaseURL_Production = AGENCY_BASEURL_PRODUCTION;
+static_assert(ConstantServerSettings::IsBaseAddress(BaseURL_Staging),
+              "AGENCY_BASEURL_STAGING must be https:// followed by a host, with no path or trailing slash");
+static_assert(ConstantServerSettings::IsBaseAddress(BaseURL_Production),
+              "AGENCY_BASEURL_PRODUCTION must be https:// followed by a host, with no path or trailing slash");
+
 // Templates use positional {0}/{1}; ids are written as plain decimal, minus sign included.
 std::string Fill(std::string_view pattern, int32_t a) { return fmt::format(fmt::runtime(pattern), a); }
 std::string Fill(std::string_view pattern, int32_t a, int32_t b) {
@@ -32,8 +39,8 @@ std::string Constant::RedPointPath::GetAnchorIntimacyTab(int32_t anchorID) {
 std::string Constant::RedPointPath::GetBuildingInfo(int32_t buildingID) { return Fill(BuildingInfo, buildingID); }
 std::string Constant::RedPointPath::GetDayTabPath(int32_t day) { return Fill(SevenDayOpenServerDayTab, day); }
 
-std::string_view Constant::URL::StagingBaseURL() { return ConstantServerSettings::BaseURL_Staging; }
-std::string_view Constant::URL::ProductionBaseURL() { return ConstantServerSettings::BaseURL_Production; }
+std::string_view Constant::URL::StagingBaseURL() { return BaseURL_Staging; }
+std::string_view Constant::URL::ProductionBaseURL() { return BaseURL_Production; }
 
 std::string Constant::URL::GetBaseURL() {
     // No settings store yet (early boot, tools): production, the switch's default.

@@ -1,8 +1,9 @@
 #pragma once
 // Game-server base addresses. They belong to the build, not to the code: a build passes
 // -DAGENCY_BASEURL_STAGING="https://..." and -DAGENCY_BASEURL_PRODUCTION="https://..."
-// (CMake cache variables of the same names). The defaults below point at reserved hosts that
-// never resolve, so a build that forgot to set them talks to nobody.
+// (CMake cache variables of the same names) to src/tables/Constant.cpp, the one file that reads
+// them; everyone else asks Constant::URL. The defaults below point at reserved hosts that never
+// resolve, so a build that forgot to set them talks to nobody.
 #include <string_view>
 
 #ifndef AGENCY_BASEURL_STAGING
@@ -24,13 +25,5 @@ constexpr bool IsBaseAddress(std::string_view url) {
     }
     return true;
 }
-
-inline constexpr std::string_view BaseURL_Staging = AGENCY_BASEURL_STAGING;
-inline constexpr std::string_view BaseURL_Production = AGENCY_BASEURL_PRODUCTION;
-
-static_assert(IsBaseAddress(BaseURL_Staging),
-              "AGENCY_BASEURL_STAGING must be https:// followed by a host, with no path or trailing slash");
-static_assert(IsBaseAddress(BaseURL_Production),
-              "AGENCY_BASEURL_PRODUCTION must be https:// followed by a host, with no path or trailing slash");
 
 }  // namespace QXGame::ConstantServerSettings

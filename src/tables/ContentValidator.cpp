@@ -81,6 +81,10 @@ int ParameterCount(int kind) {
         default: return 0;
     }
 }
+// Kinds whose Go button hands the first hint a text (the building's name or parameter [0]).
+bool PassesHintText(int kind) { return kind == 1 || kind == 2 || kind == 4 || kind == 6 || kind == 8 || kind == 10; }
+// Kinds whose Go button starts fixed hints of its own and ignores the row's list.
+bool UsesOwnHints(int kind) { return kind == UpgradePlayerToTargetLevel || kind == UpgradeTargetQualityAnchorToTargetLevel; }
 }  // namespace Mission
 
 constexpr int BuildingCount = 11;   // BuildingType 1..11
@@ -914,9 +918,17 @@ void RuleMissionReferences(const ContentSet& c, Diags& d) {
         if (row.GameState > 0 && row.WeeklyGuideIds.empty()) {
             Report(d, c.UnifyMission, row, "write 0 in WeeklyGuideIds for a Go without a hint");
         }
-        for (int hint : row.WeeklyGuideIds) {
-            if (hint != 0 && !Has(c.WeeklyFingerGuide, hint)) {
+        for (std::size_t i = 0; i < row.WeeklyGuideIds.size(); ++i) {
+            int hint = row.WeeklyGuideIds[i];
+            const DRWeeklyFingerGuide* target = c.WeeklyFingerGuide.Find(hint);
+            if (hint != 0 && !target) {
                 Report(d, c.UnifyMission, row, "weak hint " + Str(hint) + " has no row");
+                continue;
+            }
+            // Only the first hint of the chain gets the mission's text, and only these kinds pass one.
+            bool needsText = target && target->HighLightTargetPath.find("{0}") != std::string::npos;
+            if (needsText && !Mission::UsesOwnHints(row.Id) && (i > 0 || !Mission::PassesHintText(row.Id))) {
+                Report(d, c.UnifyMission, row, "weak hint " + Str(hint) + " needs a text this Go button does not pass");
             }
         }
     }

@@ -67,6 +67,17 @@ bool EndsWithBytesExtension(std::string_view assetName) {
     return assetName.size() >= ext.size() && assetName.substr(assetName.size() - ext.size()) == ext;
 }
 
+std::size_t CountBinaryRows(std::span<const std::uint8_t> bytes) {
+    ByteReader reader(bytes.data(), bytes.size());
+    std::size_t rows = 0;
+    std::int32_t length = 0;
+    while (!reader.AtEnd() && reader.Read7BitInt32(length) && length >= 0 &&
+           reader.Skip(static_cast<std::size_t>(length))) {
+        ++rows;
+    }
+    return rows;
+}
+
 void SplitTextRow(std::string_view line, std::vector<std::string_view>& fields, std::vector<int>& columns) {
     fields.clear();
     columns.clear();

@@ -227,9 +227,10 @@ void ForEachLine(std::string_view text, Fn&& fn) {
 }
 
 // ---- tables ---------------------------------------------------------------------------------
-// The binary form: row records from the first byte to the last. add(row, error) stores a row.
-template <class Row, class Add>
-bool ParseBinaryTable(std::span<const std::uint8_t> bytes, Add&& add, std::string& error) {
+// The binary form: row records from the first byte to the last. sink.Begin() gives the row to
+// fill, sink.Commit(error) keeps it (false refuses it), sink.Abandon() drops a row that failed.
+template <class Row, class Sink>
+bool ParseBinaryRows(std::span<const std::uint8_t> bytes, Sink& sink, std::string& error) {
     ByteReader file(bytes.data(), bytes.size());
     int rowNumber = 0;
     while (!file.AtEnd()) {
@@ -248,9 +249,14 @@ bool ParseBinaryTable(std::span<const std::uint8_t> bytes, Add&& add, std::strin
             return false;
         }
         const std::uint8_t* body = bytes.data() + file.Position();
-        Row row{};
+        Row& row = sink.Begin();
         std::string rowError;
-        if (!DecodeRow(body, static_cast<std::size_t>(length), row, rowError) || !add(std::move(row), rowError)) {
+        if (!DecodeRow(body, static_cast<std::size_t>(length), row, rowError)) {
+            sink.Abandon();
+            error = "row " + std::to_string(rowNumber) + " at byte " + std::to_string(rowStart) + ": " + rowError;
+            return false;
+        }
+        if (!sink.Commit(rowError)) {
             error = "row " + std::to_string(rowNumber) + " at byte " + std::to_string(rowStart) + ": " + rowError;
             return false;
         }
@@ -258,6 +264,26 @@ bool ParseBinaryTable(std::span<const std::uint8_t> bytes, Add&& add, std::strin
     }
     return true;
 }
+
+// The same into a caller's function: add(row, error) stores a decoded row (false refuses it).
+template <class Row, class Add>
+bool ParseBinaryTable(std::span<const std::uint8_t> bytes, Add&& add, std::string& error) {
+    struct Sink {
+        Add& add;
+        Row row{};
+        Row& Begin() {
+            row = Row{};
+            return row;
+        }
+        bool Commit(std::string& e) { return add(std::move(row), e); }
+        void Abandon() {}
+    } sink{add};
+    return ParseBinaryRows<Row>(bytes, sink, error);
+}
+
+// The number of row records, counted by their lengths alone (to size a table before decoding);
+// a file that breaks off counts the records up to the break.
+std::size_t CountBinaryRows(std::span<const std::uint8_t> bytes);
 
 // The text form, read as leniently as the game reads it.
 template <class Row, class Add>
@@ -290,8 +316,17 @@ bool EndsWithBytesExtension(std::string_view assetName);
 template <class Row>
 bool ReadTableAsset(Platform::DataTable<Row>& table, std::string_view assetName, std::span<const std::uint8_t> bytes,
                     std::string& error) {
+    if (EndsWithBytesExtension(assetName)) {
+        struct Sink {
+            Platform::DataTable<Row>& table;
+            Row& Begin() { return table.BeginRow(); }
+            bool Commit(std::string& e) { return table.CommitRow(e); }
+            void Abandon() { table.AbandonRow(); }
+        } sink{table};
+        table.Reserve(CountBinaryRows(bytes));
+        return ParseBinaryRows<Row>(bytes, sink, error);
+    }
     auto add = [&table](Row&& row, std::string& addError) { return table.AddDataRow(std::move(row), addError); };
-    if (EndsWithBytesExtension(assetName)) return ParseBinaryTable<Row>(bytes, add, error);
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return ParseTextTable<Row>(text, add, error);
 }

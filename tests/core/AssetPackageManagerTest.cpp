@@ -285,10 +285,19 @@ TEST_F(AssetPackageManagerTest, HostPlayFallsBackToTheRememberedVersionOnlyWhenI
     ASSERT_EQ(Run().successes, 1) << _outcome.error;
     first.Stop();
 
-    // The server now names 2.0.0 but cannot deliver its manifest.
     FileMap newer = kFiles;
     newer[kConfig] = "Key,Value\nGame.Speed,2\n";
-    Testing::PackageServer second("2.0.0", newer);
+    // 2.0.0 comes out, but one of its files arrives tampered: that start fails, and 2.0.0 is
+    // not remembered, since its files never all came in.
+    {
+        Testing::PackageServer tampered("2.0.0", newer);
+        tampered.ServeInstead(kConfig, "Key,Value\nGame.Speed,7\n");
+        Install(HostOptions(tampered), ResourceMode::Updatable);
+        EXPECT_EQ(Run().failures, 1);
+        EXPECT_EQ(Prefs().GetString(AssetPackageManager::GameVersionKey), "1.0.0");
+    }
+    // The server names 3.0.0 but cannot deliver its manifest.
+    Testing::PackageServer second("3.0.0", newer);
     second.Fail("manifest");
     {
         ScopedLogCapture log;

@@ -1,4 +1,5 @@
 // The Host's frame: the order of work, frame time, stepping helpers and phase handlers.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -183,6 +184,23 @@ TEST_F(HostTest, OptionsReachTheirServices) {
     GetHost().SetRandom(std::make_shared<SeededRandom>(42));
     SeededRandom same(42);
     EXPECT_EQ(GetHost().Random().Range(0, 1000000), same.Range(0, 1000000));
+}
+
+// The shared fixture's watch: a scripted draw that misses inside a routine must fail the test
+// even though the kernel only logs it.
+TEST(UncaughtExceptionWatchTest, ScriptedRandomMissInsideARoutineFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            Testing::UncaughtExceptionWatch watch;
+            Host host(Testing::TestHostOptions());
+            host.SetRandom(std::make_shared<ScriptedRandom>());
+            host.Scheduler().Start([&host]() -> Routine {
+                co_yield Wait::NextFrame();
+                host.Random().Range(0, 3);
+            });
+            host.Step();
+        },
+        "engine log: Uncaught exception in routine: ScriptedRandom: draw #1 asked Range(0, 3) (int) but the script is empty");
 }
 
 }  // namespace

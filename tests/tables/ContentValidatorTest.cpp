@@ -5,12 +5,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "TableTestUtil.h"
+#include "platform/ConfigStore.h"
+#include "platform/FileAssets.h"
+#include "platform/Localization.h"
 #include "tables/ContentValidator.h"
+#include "tables/CsvConfigHelper.h"
+#include "tables/CsvLocalizationHelper.h"
 #include "tables/TableCompiler.h"
 
 namespace QXGame {
@@ -91,6 +97,42 @@ void RetypeAllRewards(ContentSet& c, int from, int to) {
     Retype(c.SevenDayActivityProgressReward, from, to);
 }
 
+// The boot reads the dictionary and the configuration with these readers; a refused line or a
+// duplicate there leaves the game on its launch page.
+TEST(ShippedTextsTest, DictionaryAndConfigurationReadWithTheGameReaders) {
+    Platform::FileAssets assets;
+    Platform::LocalizationService localization(assets);
+    CsvLocalizationHelper dictionaryReader;
+    std::string dictionary = TableTest::ReadFile(TableTest::SourceDir() / "data/localization/uiText_English.csv");
+    std::string error;
+    ASSERT_TRUE(dictionaryReader.ParseData(localization, dictionary, nullptr, error)) << error;
+    std::size_t lines = std::count(dictionary.begin(), dictionary.end(), '\n');
+    EXPECT_EQ(localization.DictionaryCount(), static_cast<std::int32_t>(lines - 1));  // the header is skipped
+    // Placeholders are filled the way their callers fill them.
+    EXPECT_EQ(localization.GetString(133, "Photo Studio", 3), "Opens when the Photo Studio reaches level 3");
+    EXPECT_EQ(localization.GetString(6002, 10, "Lounge Bar"), "Hire 10 staff in the Lounge Bar");
+    EXPECT_EQ(localization.GetString(6012, 2, 5), "Finish 5 broadcasts on platform level 2 or higher");
+    // Braces only ever open a {0}..{2} placeholder.
+    for (int key = 0; key < 20000; ++key) {
+        auto text = localization.GetRawString(std::to_string(key));
+        if (!text) continue;
+        for (std::size_t i = 0; i < text->size(); ++i) {
+            if ((*text)[i] == '{') {
+                EXPECT_TRUE(i + 2 < text->size() && (*text)[i + 1] >= '0' && (*text)[i + 1] <= '2' && (*text)[i + 2] == '}')
+                    << "key " << key << ": " << *text;
+            } else if ((*text)[i] == '}') {
+                EXPECT_TRUE(i >= 2 && (*text)[i - 2] == '{') << "key " << key << ": " << *text;
+            }
+        }
+    }
+
+    Platform::ConfigStore config(assets);
+    CsvConfigHelper configReader;
+    std::string text = TableTest::ReadFile(TableTest::SourceDir() / "data/config/GlobalConfig.csv");
+    ASSERT_TRUE(configReader.ParseData(config, text, nullptr, error)) << error;
+    EXPECT_FALSE(config.GetString("Game.DefaultNicknames", "").empty());
+}
+
 struct RowCase {
     const char* family;
     std::function<void(ContentSet&)> breakIt;
@@ -147,6 +189,9 @@ TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
         {"missions",
          [](ContentSet& c) { c.DailyMission.rows[0].Mission.UnifyMissionType = static_cast<UnifyMissionType>(77); },
          "DailyMission.txt", "kind 77 does not exist"},
+        {"missions",
+         [](ContentSet& c) { c.UnifyMission.rows[22].WeeklyGuideIds = {6, 8}; },  // kind 23 names no building
+         "UnifyMission.txt", "needs a text this Go button does not pass"},
         {"missions",
          [](ContentSet& c) { c.DailyMissionProgressReward.rows.back().Point = 100000; },
          "DailyMissionProgressReward.txt", "the day's missions give"},

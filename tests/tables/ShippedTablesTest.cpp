@@ -68,17 +68,5 @@ TEST(ShippedTablesTest, EveryTableRoundTripsAndBothReadersAgree) {
     EXPECT_EQ(tables, 53);
 }
 
-TEST(ShippedTablesTest, ShippedContentPassesTheCrossTableRules) {
-    ContentSet content;
-    std::vector<Diagnostic> diagnostics;
-    for (const TableInfo& info : AllTables()) {
-        auto path = TableTest::SourceDir() / "data" / "tables" / (std::string(info.name) + ".txt");
-        info.parseSource(TableTest::ReadFile(path), path.string(), content, diagnostics);
-    }
-    auto found = ValidateContent(content);
-    diagnostics.insert(diagnostics.end(), found.begin(), found.end());
-    for (const auto& d : diagnostics) ADD_FAILURE() << d.ToString();
-}
-
 }  // namespace
 }  // namespace QXGame

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,12 +49,12 @@ void Write(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-struct Run {
+struct PackcRun {
     int exitCode;
     std::string output;
 };
 
-Run Packc(const std::vector<std::string>& args, const fs::path& outputFile) {
+PackcRun Packc(const std::vector<std::string>& args, const fs::path& outputFile) {
     std::string command = PACKC_PATH;
     for (const auto& a : args) command += " '" + a + "'";
     command += " >'" + outputFile.string() + "' 2>&1";
@@ -71,7 +72,7 @@ std::vector<std::string> FilesUnder(const fs::path& root) {
 
 class PackcTest : public ::testing::Test {
 protected:
-    Run Pack(const fs::path& tree, const fs::path& out, const std::string& version = "1.0.0") {
+    PackcRun Pack(const fs::path& tree, const fs::path& out, const std::string& version = "1.0.0") {
         return Packc({tree.string(), out.string(), version}, _temp.Path() / "output.txt");
     }
     fs::path Fixture() const { return PACKC_FIXTURE_DIR; }
@@ -82,7 +83,7 @@ protected:
 
 TEST_F(PackcTest, WritesVersionManifestAndFiles) {
     const fs::path out = Temp("package/DefaultPackage");
-    Run run = Pack(Fixture(), out, "1.2.3");
+    PackcRun run = Pack(Fixture(), out, "1.2.3");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Read(out / "version"), "1.2.3\n");
 
@@ -113,7 +114,7 @@ TEST_F(PackcTest, SameTreeGivesTheSameBytesAndAnUpToDateFolderIsLeftAlone) {
     for (const auto& f : files) EXPECT_EQ(Read(Temp("a") / f), Read(Temp("b") / f)) << f;
 
     const auto before = fs::last_write_time(Temp("a/manifest"));
-    Run again = Pack(Fixture(), Temp("a"));
+    PackcRun again = Pack(Fixture(), Temp("a"));
     ASSERT_EQ(again.exitCode, 0) << again.output;
     EXPECT_NE(again.output.find("up to date"), std::string::npos) << again.output;
     EXPECT_EQ(fs::last_write_time(Temp("a/manifest")), before);
@@ -129,7 +130,7 @@ TEST_F(PackcTest, RepackingReplacesTheWholeFolder) {
     Write(out / "Assets/GameAsset/Configs/Kept.csv", "v9");
     fs::remove(tree / "Assets/GameAsset/Configs/Old.csv");
     Write(tree / "Assets/GameAsset/Configs/New.csv", "new");
-    Run run = Pack(tree, out, "1.0.1");
+    PackcRun run = Pack(tree, out, "1.0.1");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(FilesUnder(out), (std::vector<std::string>{"Assets/GameAsset/Configs/Kept.csv",
                                                          "Assets/GameAsset/Configs/New.csv", "manifest", "version"}));
@@ -161,7 +162,7 @@ TEST_F(PackcTest, RefusesBadInputWithoutWritingAnything) {
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Run run = Packc(c.args, Temp("output.txt"));
+        PackcRun run = Packc(c.args, Temp("output.txt"));
         EXPECT_NE(run.exitCode, 0);
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(out));
