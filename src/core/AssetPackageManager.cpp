@@ -36,8 +36,8 @@ Platform::WaitRequest UntilDone(std::shared_ptr<Op> op) {
 AssetPackageManager::AssetPackageManager(AssetPackageManagerOptions options)
     : _options(std::move(options)),
       _host(_options.host ? _options.host : Platform::Host::Current()),
-      _package(std::make_unique<Platform::AssetPackage>(std::string(PackageName), _host)),
-      _fileSystem(_options.fileSystem ? _options.fileSystem : std::make_shared<Platform::PosixFileSystem>()) {}
+      _fileSystem(_options.fileSystem ? _options.fileSystem : std::make_shared<Platform::PosixFileSystem>()),
+      _package(std::make_unique<Platform::AssetPackage>(std::string(PackageName), _host)) {}
 
 AssetPackageManager::~AssetPackageManager() {
     if (_host) {

@@ -61,7 +61,8 @@ struct AssetPackageManagerOptions {
     // (the real one when null).
     Platform::IHttpClient* httpClient = nullptr;
     std::shared_ptr<Platform::IFileSystem> fileSystem;
-    // Where loads complete and routines run (Host::Current() at construction when null).
+    // Where loads complete and routines run (Host::Current() at construction when null). The
+    // Host, the HTTP client and the preference store must outlive the manager.
     Platform::Host* host = nullptr;
 };
 
@@ -132,8 +133,9 @@ private:
 
     AssetPackageManagerOptions _options;
     Platform::Host* _host;
-    std::unique_ptr<Platform::AssetPackage> _package;
+    // Before the package, which borrows it in host play.
     std::shared_ptr<Platform::IFileSystem> _fileSystem;
+    std::unique_ptr<Platform::AssetPackage> _package;
 
     std::string _readOnlyPath;
     std::string _readWritePath;

@@ -3,7 +3,7 @@
 // line of the asset-id table can be matched to its constant by eye. Code that already holds an
 // id passes the plain integer; this list documents the ranges:
 //   10000-11000  forms and dialogs (same numbers as the form ids; 10666 is the guide finger)
-//   30002-30007  pooled interface pieces      40001        the business-map module
+//   30002-30007  pooled interface elements    40001        the business-map module
 //   60001-60102  particle effects              70001-70004  toasts
 //   82000-82016  sound effects                 83000-83010  music (83010 is the background music)
 #include <cstdint>

@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "platform/Log.h"
-#include "platform/ResourceComponent.h"
 #include "platform/Host.h"
 
 namespace QXGame::Platform {
@@ -155,61 +154,6 @@ void FileAssets::Detach() {
     if (_host && _phaseHandler && Host::Current() == _host) _host->RemovePhaseHandler(_phaseHandler);
     _host = nullptr;
     _phaseHandler = 0;
-}
-
-ResourceAssetSource::ResourceAssetSource(ResourceComponent& resource, Host& host) : _resource(resource) {
-    _deferred.AttachTo(host);
-}
-
-ResourceAssetSource::~ResourceAssetSource() { *_alive = false; }
-
-bool ResourceAssetSource::HasAsset(std::string_view assetName) const {
-    if (!FileAssets::IsSafeAssetName(assetName)) return false;
-    return _resource.HasAsset(std::string(assetName)) == HasAssetResult::AssetOnDisk;
-}
-
-void ResourceAssetSource::LoadAssetAsync(std::string assetName, int priority, LoadCallback done) {
-    std::string refusal;
-    if (!FileAssets::IsSafeAssetName(assetName) || assetName.rfind("Assets/", 0) != 0) {
-        EngineLog::Error(fmt::format("Asset name '{}' is refused.", assetName));
-        refusal = fmt::format("asset name '{}' is refused", assetName);
-    } else if (_resource.ResourceManager() == nullptr) {
-        refusal = "no resource manager is installed";
-    }
-    if (!refusal.empty()) {
-        _deferred.PostCompletion([done = std::move(done), refusal] {
-            std::vector<std::uint8_t> none;
-            done(false, none, refusal);
-        });
-        return;
-    }
-    std::weak_ptr<bool> alive = _alive;
-    auto shared = std::make_shared<LoadCallback>(std::move(done));
-    LoadAssetCallbacks callbacks;
-    callbacks.success = [this, alive, shared](const std::string& name, const std::shared_ptr<Asset>& asset, float,
-                                              const std::any&) {
-        if (alive.expired()) return;
-        std::vector<std::uint8_t> bytes;
-        if (auto* text = dynamic_cast<const TextAsset*>(asset.get())) {
-            bytes.assign(text->Bytes().begin(), text->Bytes().end());
-            _resource.UnloadAsset(asset.get());
-            (*shared)(true, bytes, {});
-        } else {
-            _resource.UnloadAsset(asset.get());
-            (*shared)(false, bytes, fmt::format("asset '{}' is not a raw file asset", name));
-        }
-    };
-    callbacks.failure = [alive, shared](const std::string&, LoadResourceStatus status, const std::string& message,
-                                        const std::any&) {
-        if (alive.expired()) return;
-        std::vector<std::uint8_t> none;
-        (*shared)(false, none, message.empty() ? std::string(LoadResourceStatusName(status)) : message);
-    };
-    _resource.LoadAsset(assetName, AssetKind::Text, priority, std::move(callbacks));
-}
-
-void ResourceAssetSource::PostCompletion(std::function<void()> completion) {
-    _deferred.PostCompletion(std::move(completion));
 }
 
 }  // namespace QXGame::Platform

@@ -19,7 +19,6 @@
 namespace QXGame::Platform {
 
 class Host;
-class ResourceComponent;
 
 // What the framework stores need of an asset source; tests and tools may supply their own.
 class IRawAssetSource {
@@ -94,24 +93,6 @@ private:
     std::int64_t _pumpCount = 0;
     Host* _host = nullptr;
     int _phaseHandler = 0;
-};
-
-// The same seam over the framework's resource component, so the stores read what the installed
-// resource manager (the asset packages) serves. A name the component would drop without any
-// callback is failed here instead, at a later frame like every other completion.
-class ResourceAssetSource final : public IRawAssetSource {
-public:
-    ResourceAssetSource(ResourceComponent& resource, Host& host);
-    ~ResourceAssetSource() override;
-
-    bool HasAsset(std::string_view assetName) const override;
-    void LoadAssetAsync(std::string assetName, int priority, LoadCallback done) override;
-    void PostCompletion(std::function<void()> completion) override;
-
-private:
-    ResourceComponent& _resource;
-    FileAssets _deferred;  // an empty folder: only its completion queue is used
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace QXGame::Platform

@@ -68,11 +68,11 @@ bool ReadSources(const fs::path& sourceDir, ContentSet& content, std::vector<Dia
     return diagnostics.size() == before;
 }
 
-bool Lint(const fs::path& sourceDir, std::vector<Diagnostic>& diagnostics) {
+bool Lint(const fs::path& sourceDir, std::vector<Diagnostic>& diagnostics, Options options) {
     ContentSet content;
     bool ok = ReadSources(sourceDir, content, diagnostics);
     // The cross-table rules only make sense on tables that read cleanly.
-    if (ok) {
+    if (ok && options.contentRules) {
         auto found = ValidateContent(content);
         ok = found.empty();
         diagnostics.insert(diagnostics.end(), found.begin(), found.end());
@@ -80,10 +80,10 @@ bool Lint(const fs::path& sourceDir, std::vector<Diagnostic>& diagnostics) {
     return ok;
 }
 
-bool Build(const fs::path& sourceDir, const fs::path& outDir, std::vector<Diagnostic>& diagnostics) {
+bool Build(const fs::path& sourceDir, const fs::path& outDir, std::vector<Diagnostic>& diagnostics, Options options) {
     ContentSet content;
     if (!ReadSources(sourceDir, content, diagnostics)) return false;
-    auto found = ValidateContent(content);
+    auto found = options.contentRules ? ValidateContent(content) : std::vector<Diagnostic>{};
     if (!found.empty()) {
         diagnostics.insert(diagnostics.end(), found.begin(), found.end());
         return false;

@@ -18,13 +18,19 @@ namespace QXGame::TableCompiler {
 // there was none.
 bool ReadSources(const std::filesystem::path& sourceDir, ContentSet& content, std::vector<Diagnostic>& diagnostics);
 
+struct Options {
+    // The cross-table rules (ContentValidator). Off only in tests of the compiler itself, whose
+    // small fixtures are not a whole game.
+    bool contentRules = true;
+};
+
 // ReadSources, then the cross-table rules. Writes nothing.
-bool Lint(const std::filesystem::path& sourceDir, std::vector<Diagnostic>& diagnostics);
+bool Lint(const std::filesystem::path& sourceDir, std::vector<Diagnostic>& diagnostics, Options options = {});
 
 // Lint, then OUT_DIR/<Table>.bytes for every table; nothing is written unless everything passed.
 // Each file goes through a temporary file and a rename, so a reader never sees half a table.
 bool Build(const std::filesystem::path& sourceDir, const std::filesystem::path& outDir,
-           std::vector<Diagnostic>& diagnostics);
+           std::vector<Diagnostic>& diagnostics, Options options = {});
 
 // Decodes a binary table (its table named by the file's base name unless tableName is given) and
 // prints its canonical text. False with a diagnostic when the bytes do not decode. `problems`

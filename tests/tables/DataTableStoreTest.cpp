@@ -5,16 +5,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
-#include <map>
-#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "TableTestUtil.h"
 #include "platform/Host.h"
-#include "platform/ResourceComponent.h"
 #include "platform/Log.h"
 #include "tables/BinaryWriter.h"
 #include "tables/DataRows.h"
@@ -186,88 +182,6 @@ TEST(FileAssetsTest, RefusesNamesThatLeaveTheAssetFolder) {
         EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, "is refused"));
     }
     std::filesystem::remove_all(root);
-}
-
-}  // namespace
-}  // namespace QXGame
-
-namespace QXGame {
-namespace {
-
-// A resource manager holding text assets in memory, completing loads when told to.
-class MemoryResourceManager final : public Platform::IResourceManager {
-public:
-    std::map<std::string, std::string> files;
-    std::vector<std::function<void()>> pending;
-    int unloads = 0;
-
-    void SetReadOnlyPath(std::string p) override { _path = std::move(p); }
-    const std::string& ReadOnlyPath() const override { return _path; }
-    void SetReadWritePath(std::string p) override { _path = std::move(p); }
-    const std::string& ReadWritePath() const override { return _path; }
-    void SetResourceMode(Platform::ResourceMode) override {}
-    Platform::ResourceMode GetResourceMode() const override { return Platform::ResourceMode::Package; }
-    void SetEditorResourceMode(bool) override {}
-    bool EditorResourceMode() const override { return false; }
-    void SetAssetAutoReleaseInterval(float) override {}
-    float AssetAutoReleaseInterval() const override { return 0; }
-    void InitResources(Platform::InitResourcesCallbacks callbacks) override { callbacks.success(); }
-    Platform::HasAssetResult HasAsset(const std::string& name) override {
-        return files.count(name) ? Platform::HasAssetResult::AssetOnDisk : Platform::HasAssetResult::NotExist;
-    }
-    void LoadAsset(const std::string& name, Platform::AssetKind, int32_t, Platform::LoadAssetCallbacks callbacks,
-                   std::any userData) override {
-        pending.push_back([this, name, callbacks, userData] {
-            auto it = files.find(name);
-            if (it == files.end()) {
-                callbacks.failure(name, Platform::LoadResourceStatus::NotExist, "no such asset", userData);
-            } else {
-                callbacks.success(name, std::make_shared<Platform::TextAsset>(name, it->second), 0.0f, userData);
-            }
-        });
-    }
-    void LoadAssetSync(const std::string&, Platform::AssetKind, Platform::LoadAssetCallbacks, std::any) override {}
-    void UnloadAsset(const Platform::Asset*) override { ++unloads; }
-    void LoadScene(const std::string&, int32_t, Platform::LoadSceneCallbacks, std::any) override {}
-    void UnloadScene(const std::string&, Platform::UnloadSceneCallbacks, std::any) override {}
-
-private:
-    std::string _path;
-};
-
-TEST(ResourceAssetSourceTest, TablesLoadThroughTheResourceComponentAndBadNamesStillReport) {
-    Platform::Host host;
-    Platform::ResourceComponent resource;
-    Platform::ResourceAssetSource source(resource, host);
-    Platform::DataTableStore store(source);
-    std::vector<std::string> results;
-    store.AddSuccessHandler([&](const Platform::DataTableLoadSuccess& e) { results.push_back("ok " + e.dataTableAssetName); });
-    store.AddFailureHandler([&](const Platform::DataTableLoadFailure& e) {
-        results.push_back("failed " + e.dataTableAssetName + ": " + e.errorMessage);
-    });
-
-    // No manager installed yet: the component would drop the request; the source reports it.
-    DataTableExtension::LoadDataTable(store, "UserLevel", DataTableAssetName("UserLevel"), nullptr);
-    host.Step();
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0], "failed Assets/GameAsset/DataTables/UserLevel.bytes: no resource manager is installed");
-
-    auto manager = std::make_unique<MemoryResourceManager>();
-    auto* memory = manager.get();
-    resource.SetResourceManager(std::move(manager));
-    auto bytes = Encode<DRUserLevel>({Level(1, 1, 0)});
-    memory->files["Assets/GameAsset/DataTables/UserLevel_B.bytes"] = std::string(bytes.begin(), bytes.end());
-    EXPECT_TRUE(source.HasAsset("Assets/GameAsset/DataTables/UserLevel_B.bytes"));
-    EXPECT_FALSE(source.HasAsset("Assets/GameAsset/DataTables/Nope.bytes"));
-    DataTableExtension::LoadDataTable(store, "UserLevel_B", "Assets/GameAsset/DataTables/UserLevel_B.bytes", nullptr);
-    DataTableExtension::LoadDataTable(store, "Anchor", "Tables/Anchor.bytes", nullptr);  // not under Assets/
-    host.Step();
-    for (auto& complete : memory->pending) complete();
-    ASSERT_EQ(results.size(), 3u);
-    EXPECT_EQ(results[1], "failed Tables/Anchor.bytes: asset name 'Tables/Anchor.bytes' is refused");
-    EXPECT_EQ(results[2], "ok Assets/GameAsset/DataTables/UserLevel_B.bytes");
-    EXPECT_EQ(store.GetDataTable<DRUserLevel>("B")->Count(), 1);
-    EXPECT_EQ(memory->unloads, 1);  // the asset is handed back once decoded
 }
 
 }  // namespace

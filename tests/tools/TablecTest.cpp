@@ -38,9 +38,12 @@ protected:
     void Write(const std::string& name, const std::string& text) { std::ofstream(Src() / name, std::ios::binary) << text; }
     std::string File(const std::string& name) const { return (Src() / name).string(); }
 
+    // The cross-table rules are tested with the validator; these fixtures are not a whole game.
+    static constexpr TableCompiler::Options kFileRulesOnly{.contentRules = false};
+
     std::vector<std::string> Lint() {
         std::vector<Diagnostic> diagnostics;
-        bool ok = TableCompiler::Lint(Src(), diagnostics);
+        bool ok = TableCompiler::Lint(Src(), diagnostics, kFileRulesOnly);
         std::vector<std::string> lines;
         for (const auto& d : diagnostics) lines.push_back(d.ToString());
         EXPECT_EQ(ok, lines.empty());
@@ -92,7 +95,7 @@ TEST_F(TablecTest, LintReportsEachErrorAtFileLineColumn) {
 
     // Nothing is written while errors stand.
     std::vector<Diagnostic> diagnostics;
-    EXPECT_FALSE(TableCompiler::Build(Src(), Out(), diagnostics));
+    EXPECT_FALSE(TableCompiler::Build(Src(), Out(), diagnostics, kFileRulesOnly));
     EXPECT_FALSE(fs::exists(Out()));
 }
 
@@ -101,7 +104,7 @@ TEST_F(TablecTest, BuildWritesEveryTableDeterministicallyAndDumpPrintsItBack) {
     Write("Sound.txt", source);
     EXPECT_TRUE(Lint().empty());
     std::vector<Diagnostic> diagnostics;
-    ASSERT_TRUE(TableCompiler::Build(Src(), Out(), diagnostics));
+    ASSERT_TRUE(TableCompiler::Build(Src(), Out(), diagnostics, kFileRulesOnly));
     std::size_t files = 0;
     for (const auto& e : fs::directory_iterator(Out())) {
         EXPECT_EQ(e.path().extension(), ".bytes") << "left behind: " << e.path();
@@ -110,7 +113,7 @@ TEST_F(TablecTest, BuildWritesEveryTableDeterministicallyAndDumpPrintsItBack) {
     EXPECT_EQ(files, AllTables().size());
     std::ifstream in(Out() / "Sound.bytes", std::ios::binary);
     std::string first((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(TableCompiler::Build(Src(), Out(), diagnostics));
+    ASSERT_TRUE(TableCompiler::Build(Src(), Out(), diagnostics, kFileRulesOnly));
     std::ifstream in2(Out() / "Sound.bytes", std::ios::binary);
     std::string second((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
     EXPECT_EQ(first, second);
@@ -147,8 +150,11 @@ TEST_F(TablecTest, CommandLineExitCodesAndErrorLines) {
     EXPECT_NE(err.find(File("Guide.txt") + ":2:8: column NextId: expected int32"), std::string::npos) << err;
     EXPECT_EQ(run("frobnicate", err), 2);
     Write("Guide.txt", "#|Id|WaitUIOpenType|GuideType|NextId\n|1|2|3|4\n");
-    EXPECT_EQ(run("build " + Src().string() + " " + Out().string(), err), 0) << err;
+    std::vector<Diagnostic> diagnostics;
+    ASSERT_TRUE(TableCompiler::Build(Src(), Out(), diagnostics, kFileRulesOnly));
     EXPECT_EQ(run("dump " + (Out() / "Guide.bytes").string(), err), 0) << err;
+    EXPECT_EQ(run("dump " + (Out() / "Guide.bytes").string() + " --table Sound", err), 1);
+    EXPECT_NE(err.find("Guide.bytes: row 1 at byte 0: column Volume: read past the end"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // host play, in the layout the package fetcher expects:
 //   PACKAGE_DIR/version   VERSION and a newline
 //   PACKAGE_DIR/manifest  one line per file: path, size, SHA-256 (tab separated, sorted by path)
-//   PACKAGE_DIR/<path>    every regular file of ASSET_TREE_DIR, byte for byte
+//   PACKAGE_DIR/<path>    every regular file under ASSET_TREE_DIR/Assets, byte for byte
 //
 // The output depends on the tree's contents only (no times, no directory-listing order), so
 // the same tree always gives the same bytes. The new folder is written next to PACKAGE_DIR and
@@ -69,7 +69,7 @@ struct Entry {
     std::string bytes;
 };
 
-std::vector<Entry> ReadTree(const fs::path& root) {
+std::vector<Entry> ReadTree(const fs::path& root, int& skipped) {
     std::error_code ec;
     if (!fs::is_directory(root, ec)) throw Failure{"asset tree " + root.string() + " is not a folder"};
     std::vector<Entry> entries;
@@ -84,7 +84,12 @@ std::vector<Entry> ReadTree(const fs::path& root) {
         if (e.is_directory()) continue;
         if (!e.is_regular_file()) throw Failure{"refusing " + rel + ": not a regular file"};
         if (!IsSafePackagePath(rel)) throw Failure{"refusing path '" + rel + "'"};
-        if (rel == "version" || rel == "manifest") throw Failure{"the tree may not hold a top-level '" + rel + "'"};
+        // The game only ever asks for "Assets/..." names; anything else in the tree (a build
+        // stamp, say) would be dead weight in the package.
+        if (rel.rfind("Assets/", 0) != 0) {
+            ++skipped;
+            continue;
+        }
         entries.push_back({rel, ReadFile(e.path())});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.path < b.path; });
@@ -120,7 +125,9 @@ void Pack(const fs::path& treeDir, const fs::path& packageDir, const std::string
     if (!IsValidVersion(version)) {
         throw Failure{"bad version '" + version + "': use 1 to 64 letters, digits, '.', '_' or '-'"};
     }
-    std::vector<Entry> entries = ReadTree(treeDir);
+    int skipped = 0;
+    std::vector<Entry> entries = ReadTree(treeDir, skipped);
+    if (skipped > 0) std::cout << "packc: left out " << skipped << " file(s) outside Assets/\n";
     PackageManifest manifest;
     for (const Entry& e : entries) {
         manifest.files.push_back({e.path, static_cast<int64_t>(e.bytes.size()), Sha256Hex(e.bytes)});

@@ -120,6 +120,19 @@ TEST_F(PackcTest, SameTreeGivesTheSameBytesAndAnUpToDateFolderIsLeftAlone) {
     EXPECT_EQ(fs::last_write_time(Temp("a/manifest")), before);
 }
 
+TEST_F(PackcTest, OnlyTheAssetsFolderIsPacked) {
+    const fs::path tree = Temp("tree");
+    Write(tree / "Assets/GameAsset/A.txt", "a");
+    Write(tree / "tables.stamp", "");
+    Write(tree / "version", "9");
+    Write(tree / "Other/B.txt", "b");
+    PackcRun run = Pack(tree, Temp("out"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("left out 3 file(s) outside Assets/"), std::string::npos) << run.output;
+    EXPECT_EQ(FilesUnder(Temp("out")), (std::vector<std::string>{"Assets/GameAsset/A.txt", "manifest", "version"}));
+    EXPECT_EQ(Read(Temp("out/version")), "1.0.0\n");
+}
+
 TEST_F(PackcTest, RepackingReplacesTheWholeFolder) {
     const fs::path tree = Temp("tree");
     Write(tree / "Assets/GameAsset/Configs/Old.csv", "old");
@@ -143,8 +156,6 @@ TEST_F(PackcTest, RefusesBadInputWithoutWritingAnything) {
     Write(linked / "Assets/GameAsset/A.txt", "a");
     Write(Temp("secret.txt"), "secret");
     fs::create_symlink(Temp("secret.txt"), linked / "Assets/GameAsset/Link.txt");
-    const fs::path reserved = Temp("reserved");
-    Write(reserved / "version", "9");
 
     struct RefusalCase {
         const char* name;
@@ -157,7 +168,6 @@ TEST_F(PackcTest, RefusesBadInputWithoutWritingAnything) {
         {"empty version", {Fixture().string(), out, ""}, "bad version"},
         {"missing tree", {Temp("nothing").string(), out, "1.0.0"}, "is not a folder"},
         {"symbolic link", {linked.string(), out, "1.0.0"}, "refusing symbolic link"},
-        {"reserved name", {reserved.string(), out, "1.0.0"}, "top-level 'version'"},
         {"wrong argument count", {Fixture().string(), out}, "usage: packc"},
     };
     for (const RefusalCase& c : cases) {

@@ -1,0 +1,120 @@
+#pragma once
+// Saved state of the anchor roster: one record per anchor ever looked up and one per gift kind.
+// Both maps keep the order in which entries were added (the saved order after a reload).
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "core/BaseModel.h"
+#include "core/framework/EventAction.h"
+#include "core/framework/OrderedMap.h"
+#include "tables/DataRows.h"
+
+namespace QXGame {
+
+enum class AnchorRarity : std::int32_t { None = 0, R = 1, SR = 2, SSR = 3 };
+// Written by name where it keys a saved map ({"SSR": 12}).
+template <>
+struct JsonEnumNames<AnchorRarity> {
+    static std::string_view Name(AnchorRarity rarity);
+    static std::optional<AnchorRarity> Parse(std::string_view text);
+};
+
+enum class PersonalStyle : std::int32_t { None = 0, Cute = 1, Elegant = 2, Sexy = 3, Dynamic = 4 };
+
+struct AnchorData {
+    std::int32_t id = 0;
+    // Love level 1 to 5; a stored value below 1 is repaired to 1 when read.
+    std::int32_t loveNum = 1;
+    std::int32_t intimacy = 0;
+    std::int32_t level = 1;
+    // Fragments can arrive while the anchor is still locked.
+    std::int32_t fragmentNum = 0;
+    bool isUnlock = false;
+    bool isNew = false;
+    // -1: not chosen yet (the first read takes the anchor's default clothes).
+    std::int32_t selectClothes = -1;
+    std::vector<std::int32_t> clothes;
+    std::vector<std::int32_t> newClothes;
+    bool hasNewSkill = false;
+
+    // ---- not saved ----
+    // The clothes being previewed, -1 for none.
+    std::int32_t tempSelectClothes = -1;
+    EventAction<> intimacyChangeAction;
+    EventAction<> loveNumChangeAction;
+    EventAction<> EquipClothesAction;
+    EventAction<> LevelUpAction;
+
+    const DRAnchor* GetDRAnchor() const;
+    std::int32_t GetAnchorType() const { return id; }
+    std::int32_t GetLevel() const { return level; }
+    std::int32_t GetFragmentNum() const { return fragmentNum; }
+    // The repaired love level (saves when it had to repair).
+    std::int32_t GetLoveNum();
+    // Rarity of the anchor's row: 1 R, 2 SR, 3 SSR (0 without a row).
+    std::int32_t GetRairityType() const;
+    // PersonalStyle of the anchor's row (0 without a row).
+    std::int32_t GetPersonalStyle() const;
+    // The clothes shown: the preview when there is one, else the worn clothes.
+    std::int32_t GetSelectClothes();
+    std::int32_t GetSelectClothesPathID();
+    const DRAnchorClothes* GetDrAnchorClothes(std::int32_t clothesId) const;
+    // Owned: the default clothes of an unlocked anchor, or any received clothes.
+    bool HaveClothes(std::int32_t clothesId) const;
+    // The row of (this anchor, that level), or nullptr.
+    const DRAnchorUpgradeReward* GetDRAnchorUpgradeReward(std::int32_t atLevel) const;
+    const DRGirlIntimacy* GetDrGirlIntimacy(std::int32_t atLoveNum) const;
+    // The business's profit bonus of this anchor, in percent.
+    std::int32_t GetOperatingValue();
+    // The fragments a card of this anchor turns into once it is owned.
+    std::int32_t GetCardChangeToFragmentCount() const;
+
+    // The unlock: level 1, owned, marked new; fragments, love and clothes gathered stay.
+    void InitCharacterValue();
+    void AddFragmentNum(std::int32_t count);
+    void AddClothes(std::int32_t clothesId);
+    void Save();
+
+    static auto JsonFields() {
+        return std::make_tuple(JSON_FIELD(AnchorData, id), JSON_FIELD(AnchorData, loveNum),
+                               JSON_FIELD(AnchorData, intimacy), JSON_FIELD(AnchorData, level),
+                               JSON_FIELD(AnchorData, fragmentNum), JSON_FIELD(AnchorData, isUnlock),
+                               JSON_FIELD(AnchorData, isNew), JSON_FIELD(AnchorData, selectClothes),
+                               JSON_FIELD(AnchorData, clothes), JSON_FIELD(AnchorData, newClothes),
+                               JSON_FIELD(AnchorData, hasNewSkill));
+    }
+};
+
+struct AnchorGiftData {
+    std::int32_t id = 0;
+    std::int32_t giftNum = 0;
+    bool haveNew = false;
+
+    // ---- not saved ----
+    EventAction<> giftNumChangeAction;
+    EventAction<> flyGiftAction;
+
+    std::int32_t GetGiftNum() const { return giftNum; }
+    void AddGift(std::int32_t count);
+    void SetNewState(bool state);
+    void Save();
+
+    static auto JsonFields() {
+        return std::make_tuple(JSON_FIELD(AnchorGiftData, id), JSON_FIELD(AnchorGiftData, giftNum),
+                               JSON_FIELD(AnchorGiftData, haveNew));
+    }
+};
+
+struct AnchorModel : BaseModel {
+    OrderedMap<std::int32_t, AnchorData> CharacterData;
+    OrderedMap<std::int32_t, AnchorGiftData> GiftData;
+
+    static auto JsonFields() {
+        return std::make_tuple(JSON_FIELD(AnchorModel, CharacterData), JSON_FIELD(AnchorModel, GiftData));
+    }
+};
+
+}  // namespace QXGame

@@ -1,0 +1,236 @@
+#include "anchors_live/AnchorProxy.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/DataTableAccess.h"
+#include "core/ProxyManager.h"
+#include "core/framework/RedPointSystem.h"
+#include "platform/Host.h"
+#include "platform/Localization.h"
+#include "tables/Constant.h"
+
+namespace QXGame {
+
+// ---- AnchorRarity names ----
+
+std::string_view JsonEnumNames<AnchorRarity>::Name(AnchorRarity rarity) {
+    switch (rarity) {
+        case AnchorRarity::None: return "None";
+        case AnchorRarity::R: return "R";
+        case AnchorRarity::SR: return "SR";
+        case AnchorRarity::SSR: return "SSR";
+    }
+    return "None";
+}
+
+std::optional<AnchorRarity> JsonEnumNames<AnchorRarity>::Parse(std::string_view text) {
+    for (AnchorRarity r : {AnchorRarity::None, AnchorRarity::R, AnchorRarity::SR, AnchorRarity::SSR})
+        if (Name(r) == text) return r;
+    return std::nullopt;
+}
+
+// ---- AnchorData ----
+
+namespace {
+// Single-precision result truncated toward zero, kept inside int32.
+std::int32_t TruncateToInt32(float value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+}  // namespace
+
+const DRAnchor* AnchorData::GetDRAnchor() const { return GameTableRow<DRAnchor>(id); }
+
+std::int32_t AnchorData::GetLoveNum() {
+    if (loveNum < 1) {
+        loveNum = 1;
+        Save();
+    }
+    return loveNum;
+}
+
+std::int32_t AnchorData::GetRairityType() const {
+    const DRAnchor* row = GetDRAnchor();
+    return row ? row->Rarity : 0;
+}
+
+std::int32_t AnchorData::GetPersonalStyle() const {
+    const DRAnchor* row = GetDRAnchor();
+    return row ? row->PersonalStyle : 0;
+}
+
+std::int32_t AnchorData::GetSelectClothes() {
+    if (tempSelectClothes > 0) return tempSelectClothes;
+    if (selectClothes == -1) {
+        const DRAnchor* row = GetDRAnchor();
+        if (row && !row->AllClothes.empty()) selectClothes = row->AllClothes.front();
+    }
+    return selectClothes;
+}
+
+std::int32_t AnchorData::GetSelectClothesPathID() {
+    const DRAnchorClothes* row = GetDrAnchorClothes(GetSelectClothes());
+    return row ? row->PathId : 0;
+}
+
+const DRAnchorClothes* AnchorData::GetDrAnchorClothes(std::int32_t clothesId) const {
+    return GameTableRow<DRAnchorClothes>(clothesId);
+}
+
+bool AnchorData::HaveClothes(std::int32_t clothesId) const {
+    if (!isUnlock) return false;
+    if (const DRAnchor* row = GetDRAnchor(); row && !row->AllClothes.empty() && row->AllClothes.front() == clothesId)
+        return true;
+    return std::find(clothes.begin(), clothes.end(), clothesId) != clothes.end();
+}
+
+const DRAnchorUpgradeReward* AnchorData::GetDRAnchorUpgradeReward(std::int32_t atLevel) const {
+    const auto* table = GameTable<DRAnchorUpgradeReward>();
+    if (!table) return nullptr;
+    const std::int32_t anchorId = id;
+    return table->GetDataRow(
+        [&](const DRAnchorUpgradeReward& row) { return row.Level == atLevel && row.AnchorId == anchorId; });
+}
+
+const DRGirlIntimacy* AnchorData::GetDrGirlIntimacy(std::int32_t atLoveNum) const {
+    const auto* table = GameTable<DRGirlIntimacy>();
+    if (!table) return nullptr;
+    return table->GetDataRow([&](const DRGirlIntimacy& row) { return row.Level == atLoveNum; });
+}
+
+std::int32_t AnchorData::GetOperatingValue() {
+    std::int32_t base = 0;
+    if (const DRAnchor* row = GetDRAnchor()) base = row->BaseOperatingValue;
+    if (const DRAnchorUpgradeReward* reward = GetDRAnchorUpgradeReward(level)) base += reward->TotalOperatingValue;
+    std::int32_t clothesPercent = 0;
+    if (const DRAnchorClothes* worn = GetDrAnchorClothes(GetSelectClothes())) clothesPercent = worn->OperatingValue;
+    std::int32_t lovePercent = 0;
+    if (const DRGirlIntimacy* love = GetDrGirlIntimacy(GetLoveNum())) lovePercent = love->OperatingValue;
+    // The percentages add as integers; the rest is single precision, in this order.
+    const float factor = static_cast<float>(clothesPercent + lovePercent) / 100.0f + 1.0f;
+    const float value = factor * static_cast<float>(base);
+    return TruncateToInt32(value);
+}
+
+std::int32_t AnchorData::GetCardChangeToFragmentCount() const {
+    const AnchorProxy* roster = ProxyManager::AnchorProxy();
+    return roster ? roster->GetCardChangeToFragmentCount(GetRairityType()) : 0;
+}
+
+void AnchorData::InitCharacterValue() {
+    level = 1;
+    isUnlock = true;
+    isNew = true;
+    Save();
+    RedPointSystem::Notify(Constant::RedPointPath::GetAnchorRedPointPath(id));
+}
+
+void AnchorData::AddFragmentNum(std::int32_t count) {
+    fragmentNum += count;
+    Save();
+    RedPointSystem::Notify(Constant::RedPointPath::GetAnchorUpgradeButton(id));
+}
+
+void AnchorData::AddClothes(std::int32_t clothesId) {
+    if (std::find(clothes.begin(), clothes.end(), clothesId) != clothes.end()) return;
+    clothes.push_back(clothesId);
+    newClothes.push_back(clothesId);
+    Save();
+    RedPointSystem::Notify(Constant::RedPointPath::GetLikeabilityClothesPath(id, clothesId));
+}
+
+void AnchorData::Save() {
+    if (AnchorProxy* roster = ProxyManager::AnchorProxy()) roster->Save();
+}
+
+// ---- AnchorGiftData ----
+
+void AnchorGiftData::AddGift(std::int32_t count) {
+    giftNum += count;
+    SetNewState(true);
+    Save();
+    giftNumChangeAction.Invoke();
+}
+
+void AnchorGiftData::SetNewState(bool state) {
+    if (state == haveNew) return;
+    haveNew = state;
+    Save();
+    const AnchorProxy* roster = ProxyManager::AnchorProxy();
+    const std::int32_t anchor = roster ? roster->GetSelectCharacter() : 1;
+    RedPointSystem::Notify(Constant::RedPointPath::GetAnchorIntimacyTab(anchor));
+}
+
+void AnchorGiftData::Save() {
+    if (AnchorProxy* roster = ProxyManager::AnchorProxy()) roster->Save();
+}
+
+// ---- AnchorProxy ----
+
+AnchorData* AnchorProxy::GetAnchorData(std::int32_t anchorId) {
+    if (anchorId < 1) return nullptr;
+    auto [it, added] = Data.CharacterData.TryEmplace(anchorId);
+    if (added) {
+        it->second.id = anchorId;
+        Save();
+    }
+    return &it->second;
+}
+
+std::vector<AnchorData*> AnchorProxy::GetAllUnlockAnchorDataList() {
+    std::vector<AnchorData*> result;
+    for (auto& [anchorId, anchor] : Data.CharacterData)
+        if (anchor.isUnlock) result.push_back(&anchor);
+    return result;
+}
+
+void AnchorProxy::AddGirlCharacterData(std::int32_t anchorId) {
+    AnchorData* anchor = GetAnchorData(anchorId);
+    if (!anchor || anchor->isUnlock) return;
+    anchor->InitCharacterValue();
+}
+
+AnchorGiftData& AnchorProxy::GetGiftData(std::int32_t giftId) {
+    auto [it, added] = Data.GiftData.TryEmplace(giftId);
+    if (added) {
+        it->second.id = giftId;
+        Save();
+    }
+    return it->second;
+}
+
+void AnchorProxy::AddGift(std::int32_t giftId, std::int32_t giftNum) {
+    auto [it, added] = Data.GiftData.TryEmplace(giftId);
+    if (added) it->second.id = giftId;
+    it->second.AddGift(giftNum);
+    Save();
+}
+
+bool AnchorProxy::HaveNewGift() const {
+    for (const auto& [giftId, gift] : Data.GiftData)
+        if (gift.haveNew) return true;
+    return false;
+}
+
+std::int32_t AnchorProxy::GetCardChangeToFragmentCount(std::int32_t rarity) const {
+    const auto* table = GameTable<DRAnchorCardChangetoFragment>();
+    if (!table) return 0;
+    const DRAnchorCardChangetoFragment* row =
+        table->GetDataRow([&](const DRAnchorCardChangetoFragment& r) { return r.Rarity == rarity; });
+    return row ? row->FragmentCout : 0;
+}
+
+std::string AnchorProxy::GetAnchorClickText() const {
+    const auto* table = GameTable<DRAnchorClickText>();
+    Platform::Host* host = Platform::Host::Current();
+    if (!table || table->Count() == 0 || !host) return {};
+    const std::int32_t rowId = host->Random().Range(1, table->Count() + 1);
+    const DRAnchorClickText* row = table->GetDataRow(rowId);
+    if (!row || !GameEntry::Localization) return {};
+    return GameEntry::Localization->GetString(row->ClickText);
+}
+
+}  // namespace QXGame

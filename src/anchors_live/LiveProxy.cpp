@@ -1,0 +1,10 @@
+#include "anchors_live/LiveProxy.h"
+
+namespace QXGame {
+
+std::int64_t LiveProxy::GetFreeLivePowerLeftTimeStamp(std::int64_t held, std::int64_t nowSeconds) const {
+    if (held >= MaxFreeLivePower) return 0;
+    return Data.FreeLivePowerRecoveryTimeStamp_Seconds + FreeLivePowerRecoverySeconds - nowSeconds;
+}
+
+}  // namespace QXGame

@@ -1,0 +1,26 @@
+#pragma once
+// The daily missions' data proxy (save key "DailyMissionProxy_Key", created fifth). On a new
+// day the day's mission points start again from 0; today's missions come with the daily
+// missions themselves.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/BaseProxy.h"
+#include "progression/DailyMissionModel.h"
+#include "progression/UnifyMissionType.h"
+
+namespace QXGame {
+
+class DailyMissionProxy : public BaseProxy<DailyMissionModel> {
+public:
+    explicit DailyMissionProxy(std::string key) : BaseProxy(std::move(key)) {}
+
+    void OnRegister() override {}
+    void ClearDataInNewDay() override;
+
+    // A counted action (from UnifyMissionManager). Daily missions do not count yet.
+    void DoMission(UnifyMissionType type, std::int32_t num, const std::vector<std::int32_t>* datas);
+};
+
+}  // namespace QXGame

@@ -1,0 +1,46 @@
+#pragma once
+// Saved state of the seven-day activity: the mission lists built so far per day, the progress
+// nodes asked for, and when the activity started.
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include "core/BaseModel.h"
+#include "core/framework/OrderedMap.h"
+#include "progression/UnifyMissionData.h"
+
+namespace QXGame {
+
+struct SevenDayActivityMissionData : UnifyMissionData {
+    std::int32_t Day = 0;
+
+    static auto JsonFields() {
+        return std::tuple_cat(UnifyMissionData::JsonFields(),
+                              std::make_tuple(JSON_FIELD(SevenDayActivityMissionData, Day)));
+    }
+};
+
+struct SevenDayActivityProgressNodeData {
+    std::int32_t Id = 0;
+    bool IsClaim = false;
+
+    static auto JsonFields() {
+        return std::make_tuple(JSON_FIELD(SevenDayActivityProgressNodeData, Id),
+                               JSON_FIELD(SevenDayActivityProgressNodeData, IsClaim));
+    }
+};
+
+struct SevenDayActivityMissionModel : BaseModel {
+    OrderedMap<std::int32_t, std::vector<SevenDayActivityMissionData>> SevenDayActivityMissionDatas;
+    std::vector<SevenDayActivityProgressNodeData> SevenDayActivityProgressNodes;
+    // 0 while the activity has not started.
+    std::int64_t StartTimeStampSeconds = 0;
+
+    static auto JsonFields() {
+        return std::make_tuple(JSON_FIELD(SevenDayActivityMissionModel, SevenDayActivityMissionDatas),
+                               JSON_FIELD(SevenDayActivityMissionModel, SevenDayActivityProgressNodes),
+                               JSON_FIELD(SevenDayActivityMissionModel, StartTimeStampSeconds));
+    }
+};
+
+}  // namespace QXGame

@@ -1,0 +1,42 @@
+#include "progression/UnifyFunctionUnlockProxy.h"
+
+#include "core/ProxyManager.h"
+
+namespace QXGame {
+
+UnifyFunctionState UnifyFunctionUnlockProxy::GetFunctionUnlockState(UnifyFunctionType type) const {
+    const UnifyFunctionState* state = _functionStates.Find(type);
+    return state ? *state : UnifyFunctionState::Hide;
+}
+
+void UnifyFunctionUnlockProxy::SetFunctionUnlockState(UnifyFunctionType type, UnifyFunctionState state) {
+    _functionStates.InsertOrAssign(type, state);
+}
+
+UnifyFunctionState UnifyFunctionUnlockProxy::GetFunctionUnlockState_Static(UnifyFunctionType type) {
+    const UnifyFunctionUnlockProxy* proxy = ProxyManager::UnifyFunctionUnlockProxy();
+    return proxy ? proxy->GetFunctionUnlockState(type) : UnifyFunctionState::Hide;
+}
+
+bool UnifyFunctionUnlockProxy::IsCanShow_Static(UnifyFunctionType type) {
+    return GetFunctionUnlockState_Static(type) != UnifyFunctionState::Hide;
+}
+
+bool UnifyFunctionUnlockProxy::IsUnlock_Static(UnifyFunctionType type) {
+    return GetFunctionUnlockState_Static(type) == UnifyFunctionState::Unlock;
+}
+
+void UnifyFunctionUnlockProxy::CheckFunctionUnlockByCompanyLevel(std::int32_t level) {
+    _triggerObservers.Invoke({UnifyFunctionUnlockTrigger::Kind::CompanyLevel, 0, level});
+}
+
+void UnifyFunctionUnlockProxy::CheckFunctionUnlockByBuildingTypeAndBuildingLevel(std::int32_t buildingType,
+                                                                                  std::int32_t level) {
+    _triggerObservers.Invoke({UnifyFunctionUnlockTrigger::Kind::BuildingLevel, buildingType, level});
+}
+
+void UnifyFunctionUnlockProxy::CheckFunctionUnlockByPlayerLevel(std::int32_t playerLevel) {
+    _triggerObservers.Invoke({UnifyFunctionUnlockTrigger::Kind::PlayerLevel, 0, playerLevel});
+}
+
+}  // namespace QXGame
