@@ -409,7 +409,12 @@ void Scene::DestroyComponentNow(Component* c) {
     ++_removedBehaviours;
     auto& list = o->_components;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
-    if (it != list.end()) list.erase(it);
+    if (it == list.end()) return;
+    // Take it out of the list first: its destructor may look up its siblings, and must not
+    // see a half-erased list.
+    auto doomed = std::move(*it);
+    list.erase(it);
+    doomed.reset();
 }
 
 void Scene::DestroyTree(GameObject* root) {

@@ -105,6 +105,10 @@ inline WaitRequest RealSeconds(float seconds) {
 }
 // Checked once per frame step from the next one on; resumes in the step at which it is true.
 // A null predicate counts as true.
+// g++ 12 destroys a capturing lambda twice when it is built inside the co_yield operand
+// (`co_yield Wait::Until([p] { ... })`). Build the wait first, then yield it:
+//     auto wait = Wait::Until([p] { return p->Ready(); });
+//     co_yield std::move(wait);
 inline WaitRequest Until(std::function<bool()> predicate) {
     WaitRequest w;
     w.kind = WaitRequest::Kind::Until;

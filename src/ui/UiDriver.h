@@ -1,0 +1,93 @@
+#pragma once
+// One facade over the running UI for tests and presenters: what forms are open, what a form
+// shows, and the player's hands (click, toggle, slide, type, the back key) and the clock
+// (frames and game seconds). A presenter prints what this returns; a test asserts on it. It
+// never reaches past the widgets' own input routing, so a click the player could not make is
+// refused here too, with the reason.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QXGame {
+
+namespace Platform {
+class Host;
+class UIComponent;
+class GameObject;
+}  // namespace Platform
+
+class UGuiForm;
+
+struct OpenFormInfo {
+    std::string group;
+    int32_t serialId = 0;
+    int32_t formId = 0;
+    std::string name;          // the UIFormType name, or the id's number
+    bool loading = false;      // requested, not arrived yet
+    bool animationFinished = false;
+};
+
+enum class WidgetKind { Node, Text, Button, Toggle, Slider, InputField, Image };
+
+struct WidgetInfo {
+    WidgetKind kind = WidgetKind::Node;
+    std::string path;     // relative to the form's root
+    std::string tag;      // the binding tag, empty when not bound
+    bool active = true;   // active in the hierarchy
+    std::string text;     // texts and input fields
+    bool clickable = false;          // buttons, toggles, sliders, inputs: would a click get through
+    std::string refusal;             // why not, when not
+    bool isOn = false;               // toggles
+    float value = 0.0f;              // sliders
+    std::string atlas, sprite;       // images
+};
+
+struct FormDescription {
+    OpenFormInfo form;
+    std::vector<WidgetInfo> widgets;  // hierarchy order
+};
+
+struct DriverResult {
+    bool ok = false;
+    std::string reason;  // why it was refused or not found; empty on success
+    explicit operator bool() const { return ok; }
+};
+
+class UiDriver {
+public:
+    UiDriver(Platform::Host& host, Platform::UIComponent& ui);
+
+    // Every open or loading form, bottom group first, each group bottom form first.
+    std::vector<OpenFormInfo> Forms() const;
+    // The open form of that id (the top-most one when several instances are open).
+    UGuiForm* FindForm(int32_t formId) const;
+    std::optional<FormDescription> Describe(int32_t formId) const;
+
+    // The target is a binding tag of the form, or a node path relative to the form's root.
+    DriverResult Click(int32_t formId, std::string_view target);
+    DriverResult Toggle(int32_t formId, std::string_view target, bool on);
+    DriverResult Slide(int32_t formId, std::string_view target, float value);
+    DriverResult Type(int32_t formId, std::string_view target, std::string_view text);
+
+    // The Android back key, delivered in the next frame's input (the caller steps the frame).
+    void Back();
+
+    // Frames of the host's fixed step; game seconds as whole frames at the fixed step.
+    void Step(int64_t frames = 1);
+    void Wait(double seconds);
+    // Steps until the form is open (arrived, not loading), at most `seconds` of game time.
+    bool UntilForm(int32_t formId, double seconds);
+
+    Platform::Host& Host() const { return _host; }
+    Platform::UIComponent& UI() const { return _ui; }
+
+private:
+    Platform::GameObject* Resolve(int32_t formId, std::string_view target, std::string& why) const;
+
+    Platform::Host& _host;
+    Platform::UIComponent& _ui;
+};
+
+}  // namespace QXGame
