@@ -20,8 +20,10 @@ public:
     void OnUpdate() override {}
     void ClearDataInNewDay() override {}
 
-    // Seconds until the next free live power comes back: 0 while `held` is at the cap, else the
-    // recovery stamp + one interval - now (0 or below when due).
+    // Seconds until the next free live power comes back: 0 while 3 or more are held, else the
+    // recovery stamp + one interval - the game clock (0 or below when due).
+    std::int64_t GetFreeLivePowerLeftTimeStamp() const;
+    // The same for a given holding and time.
     std::int64_t GetFreeLivePowerLeftTimeStamp(std::int64_t held, std::int64_t nowSeconds) const;
 
     // ---- not saved ----

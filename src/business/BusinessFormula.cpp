@@ -98,9 +98,9 @@ std::int32_t MaxHireStaffCount(std::int32_t hireStaffCount, std::int32_t staffLi
     return static_cast<std::int32_t>(n - hireStaffCount);
 }
 
-std::int64_t OfflineCash(std::int64_t offlineSeconds, std::int64_t profitPerSecond) {
+std::int64_t OfflineCash(std::int64_t offlineSeconds, std::int64_t profitPerSecond, bool* saturated) {
     if (offlineSeconds <= kOfflineMinSeconds) return 0;
-    return SaturatingMul(std::min(offlineSeconds, kOfflineMaxSeconds), profitPerSecond);
+    return SaturatingMul(std::min(offlineSeconds, kOfflineMaxSeconds), profitPerSecond, saturated);
 }
 
 }  // namespace QXGame::Economy

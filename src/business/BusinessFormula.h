@@ -52,6 +52,6 @@ inline constexpr std::int64_t kOfflineMaxSeconds = 21600;
 
 // Cash for `offlineSeconds` away at `profitPerSecond`: 0 up to 60 s (and for a clock set back),
 // else min(s, 21600) x profit.
-std::int64_t OfflineCash(std::int64_t offlineSeconds, std::int64_t profitPerSecond);
+std::int64_t OfflineCash(std::int64_t offlineSeconds, std::int64_t profitPerSecond, bool* saturated = nullptr);
 
 }  // namespace QXGame::Economy

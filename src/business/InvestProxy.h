@@ -1,20 +1,52 @@
 #pragma once
-// Placeholder shell of the investments' data proxy, so the proxy list builds before the
-// investments land; they replace this file whole.
+// The investment game's data proxy (save key "InvestProxy_Key", created eleventh): the steps,
+// levels and points (InvestData), and the draws of the two event kinds.
+//
+//   QXGame::InvestData* invest = InvestProxy::InvestData();
+//   if (invest->UseInvestCash()) { invest->Invest(); /* pay the point reward */ }
+//   const DRInvestChooseEvent* ev = ProxyManager::InvestProxy()->GetCurrentDrInvestChooseEvent();
+//
+// Each event list is a cycle: when empty it is refilled with every id of its table (table
+// order) and saved; a draw picks a uniform index and leaves the list alone; the forms remove the
+// shown id. Every draw goes through the host's random source.
+#include <cstdint>
 #include <string>
-#include <tuple>
+#include <vector>
 
+#include "business/InvestModel.h"
 #include "core/BaseProxy.h"
+#include "core/framework/EventAction.h"
 
 namespace QXGame {
-
-struct InvestModel : BaseModel {
-    static auto JsonFields() { return std::make_tuple(); }
-};
 
 class InvestProxy : public BaseProxy<InvestModel> {
 public:
     explicit InvestProxy(std::string key) : BaseProxy(std::move(key)) {}
+
+    // The registered proxy's record, or nullptr before it exists.
+    static QXGame::InvestData* InvestData();
+
+    // nullptr when the table is empty or the drawn id has no row.
+    const DRInvestChooseEvent* GetCurrentDrInvestChooseEvent();
+    // Removes the first occurrence; saves only when one was removed.
+    void RemoveDrInvestChooseEventID(std::int32_t id);
+    const DRInvestDispatchEvent* GetCurrentDrInvestDispatchEvent();
+    void RemoveDrInvestDispatchEvent(std::int32_t id);
+
+    static const DRInvestChooseEvent* GetDrInvestChooseEvent(std::int32_t id);
+    static const DRInvestDispatchEvent* GetDrInvestDispatchEvent(std::int32_t id);
+    // Rewards of the first reward row of that event type; empty without one.
+    static std::vector<GameItemData> GetReward(InvestEventType type);
+
+    // Stores the anchor and raises RefreshDispatchAnchor, unless it is the one selected.
+    void SetDispatchAnchor(std::int32_t anchorId);
+    void InitDispatchAnchorID() { SelectDispatchAnchorID = -1; }
+    std::int32_t GetDispatchAnchorID() const { return SelectDispatchAnchorID; }
+
+    // ---- not saved ----
+    // The anchor chosen in the dispatch event, -1 for none.
+    std::int32_t SelectDispatchAnchorID = -1;
+    EventAction<std::int32_t> RefreshDispatchAnchor;
 };
 
 }  // namespace QXGame

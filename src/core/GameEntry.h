@@ -9,6 +9,8 @@ class DataTableStore;
 class ConfigStore;
 class LocalizationService;
 class ResourceComponent;
+class SoundComponent;
+class SceneComponent;
 }  // namespace QXGame::Platform
 
 namespace QXGame {
@@ -20,6 +22,8 @@ struct GameEntry {
     static inline Platform::ConfigStore* Config = nullptr;
     static inline Platform::LocalizationService* Localization = nullptr;
     static inline Platform::ResourceComponent* Resource = nullptr;
+    static inline Platform::SoundComponent* Sound = nullptr;
+    static inline Platform::SceneComponent* Scene = nullptr;
 };
 
 }  // namespace QXGame

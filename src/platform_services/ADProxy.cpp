@@ -2,6 +2,7 @@
 
 #include "core/DataTableAccess.h"
 #include "core/ProxyManager.h"
+#include "ui/GameItemManager.h"
 
 namespace QXGame {
 
@@ -30,6 +31,10 @@ std::vector<GameItemData> ADGameData::GetGameItemDatas() const {
 void ADGameData::AddShowTimes() {
     ++showTimes;
     if (ADProxy* proxy = ProxyManager::ADProxy()) proxy->Save();
+}
+
+void ADGameData::GetRewards() const {
+    for (const GameItemData& reward : GetGameItemDatas()) GameItemManager::AddItem(reward);
 }
 
 void ADProxy::ClearDataInNewDay() {

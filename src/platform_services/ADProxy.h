@@ -25,6 +25,8 @@ struct ADGameData {
     std::vector<GameItemData> GetGameItemDatas() const;
     // showTimes + 1, then a save request.
     void AddShowTimes();
+    // Grants every reward of the offer through the item store.
+    void GetRewards() const;
 
     static auto JsonFields() {
         return std::make_tuple(JSON_FIELD(ADGameData, adID), JSON_FIELD(ADGameData, showTimes));

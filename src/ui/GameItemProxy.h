@@ -1,20 +1,21 @@
 #pragma once
-// Placeholder shell of the item store's data proxy, so the proxy list builds before the item
-// store lands; the item store replaces this file whole.
+// The item store's data proxy (save key "GameItemProxy_Key", the first proxy the boot creates).
+// Features go through GameItemManager; the proxy only owns the counters.
 #include <string>
-#include <tuple>
 
 #include "core/BaseProxy.h"
+#include "ui/GameItemModel.h"
 
 namespace QXGame {
-
-struct GameItemModel : BaseModel {
-    static auto JsonFields() { return std::make_tuple(); }
-};
 
 class GameItemProxy : public BaseProxy<GameItemModel> {
 public:
     explicit GameItemProxy(std::string key) : BaseProxy(std::move(key)) {}
+
+    // The counter of a kind; a missing one is appended at 0 and a save is requested.
+    SingleItemData& GetSingleItemData(GameItemType gameItemType);
+    // The counter of a kind, or nullptr, without making one.
+    const SingleItemData* FindSingleItemData(GameItemType gameItemType) const;
 };
 
 }  // namespace QXGame

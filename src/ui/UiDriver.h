@@ -79,6 +79,10 @@ public:
     void Wait(double seconds);
     // Steps until the form is open (arrived, not loading), at most `seconds` of game time.
     bool UntilForm(int32_t formId, double seconds);
+    // The app goes to the background for `seconds` and comes back (two frames: pause, resume).
+    void Pause(double seconds);
+    // The app is asked to quit (delivered by one frame).
+    void Quit();
 
     Platform::Host& Host() const { return _host; }
     Platform::UIComponent& UI() const { return _ui; }

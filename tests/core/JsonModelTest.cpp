@@ -78,7 +78,7 @@ struct Everything {
 };
 
 TEST(JsonModelTest, WritesCompactTextInFieldOrder) {
-    EXPECT_EQ(JsonHelper::ToJson(UserModel{}), R"({"UserData":{"userName":null,"userLevel":1,"fans":100})");
+    EXPECT_EQ(JsonHelper::ToJson(UserModel{}), R"({"UserData":{"userName":null,"userLevel":1,"fans":100}})");
 
     Everything e;
     e.byId[30] = 3;

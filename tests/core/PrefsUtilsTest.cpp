@@ -10,6 +10,7 @@
 
 #include "PreferenceTestFixture.h"
 #include "core/framework/PrefsUtils.h"
+#include "platform/Log.h"
 
 namespace QXGame {
 namespace {

@@ -73,6 +73,15 @@ protected:
         }));
     }
 
+    // Adds a row to the table of its type (made empty on first use).
+    template <class T>
+    void AddRow(T row) {
+        auto* table = tables->GetDataTable<T>();
+        if (!table) table = tables->CreateDataTable<T>(nullptr);
+        std::string error;
+        ASSERT_TRUE(table->AddDataRow(std::move(row), error)) << error;
+    }
+
     // Level rows: (level, profit to unlock, fans to unlock, staff limit).
     void AddUserLevels(std::initializer_list<std::tuple<int32_t, int64_t, int64_t, int32_t>> rows) {
         auto* table = tables->GetDataTable<DRUserLevel>();

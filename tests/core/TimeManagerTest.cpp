@@ -64,7 +64,9 @@ TEST_F(TimeManagerTest, RetriesABadDeviceReadingThenTakesWhatItGets) {
         TimeManager::Instance()->Initial_Async();
         TimeManager::Instance()->Initial_Async();  // a second call while starting changes nothing
         while (GetTime().realtimeSinceStartup < c.initBy) {
-            if (GetTime().realtimeSinceStartup < c.notInitBefore - 1e-6) EXPECT_FALSE(TimeManager::Init);
+            if (GetTime().realtimeSinceStartup < c.notInitBefore - 1e-6) {
+                EXPECT_FALSE(TimeManager::Init);
+            }
             if (c.goodAfter && GetTime().realtimeSinceStartup >= *c.goodAfter) device->Set(kGood);
             StepFrames(1);
         }

@@ -1,0 +1,27 @@
+#pragma once
+// The text presenter: the game shown and played through the UI driver, as an interactive text
+// shell on a terminal or as a script run from a file (`agency --script FILE`). Game time moves
+// only when a command moves it, so a script replays the same session every time.
+//
+// main calls RunPresenter once the game is booted on the Host (GameEntry::UI installed).
+#include <iosfwd>
+#include <string>
+
+namespace QXGame::Platform {
+class Host;
+}
+
+namespace QXGame::App {
+
+struct PresenterOptions {
+    // Run these commands and exit: 0 when all passed, 1 at the first failed command or
+    // expectation, 2 when the file cannot be read. Empty: the interactive shell.
+    std::string scriptPath;
+    // The shell reads these (default std::cin) and both write to `output` (default std::cout).
+    std::istream* input = nullptr;
+    std::ostream* output = nullptr;
+};
+
+int RunPresenter(Platform::Host& host, const PresenterOptions& options);
+
+}  // namespace QXGame::App

@@ -1,0 +1,228 @@
+#include "PresenterCommands.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "ui/UIFormType.h"
+
+namespace QXGame::App {
+
+namespace {
+
+struct Spec {
+    CommandKind kind;
+    // Words after the command name, as the usage names them.
+    std::vector<std::string_view> args;
+    // The last argument takes the rest of the line.
+    bool restIsText = false;
+};
+
+const std::map<std::string_view, Spec>& Specs() {
+    static const std::map<std::string_view, Spec> specs = {
+        {"forms", {CommandKind::Forms, {}}},
+        {"show", {CommandKind::Show, {"FORM"}}},
+        {"click", {CommandKind::Click, {"FORM", "TAG"}}},
+        {"toggle", {CommandKind::Toggle, {"FORM", "TAG", "on|off"}}},
+        {"slide", {CommandKind::Slide, {"FORM", "TAG", "VALUE"}}},
+        {"type", {CommandKind::Type, {"FORM", "TAG", "TEXT"}, true}},
+        {"back", {CommandKind::Back, {}}},
+        {"wait", {CommandKind::Wait, {"SECONDS"}}},
+        {"step", {CommandKind::Step, {"N"}}},
+        {"until-form", {CommandKind::UntilForm, {"FORM", "SECONDS"}}},
+        {"state", {CommandKind::State, {}}},
+        {"items", {CommandKind::Items, {}}},
+        {"expect-form", {CommandKind::ExpectForm, {"FORM"}}},
+        {"expect-no-form", {CommandKind::ExpectNoForm, {"FORM"}}},
+        {"expect-state", {CommandKind::ExpectState, {"NAME"}}},
+        {"expect-text", {CommandKind::ExpectText, {"FORM", "TAG", "TEXT"}, true}},
+        {"pause", {CommandKind::Pause, {"SECONDS"}}},
+        {"help", {CommandKind::Help, {}}},
+        {"quit", {CommandKind::Quit, {}}},
+    };
+    return specs;
+}
+
+std::string Usage(std::string_view name, const Spec& spec) {
+    std::string u(name);
+    for (std::string_view a : spec.args) {
+        u += ' ';
+        u += a;
+    }
+    return u;
+}
+
+bool ParseSeconds(const std::string& word, double& out) {
+    const char* b = word.data();
+    const char* e = b + word.size();
+    auto [end, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && end == e && std::isfinite(out) && out >= 0.0;
+}
+
+bool ParseFloat(const std::string& word, double& out) {
+    const char* b = word.data();
+    const char* e = b + word.size();
+    auto [end, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && end == e && std::isfinite(out);
+}
+
+// The rest of the line after `count` words, as typed (one quoted word is unquoted).
+std::string RestOfLine(std::string_view line, size_t count) {
+    size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    };
+    for (size_t w = 0; w < count; ++w) {
+        skipBlanks();
+        bool quoted = false;
+        while (i < line.size()) {
+            const char c = line[i];
+            if (quoted && c == '\\' && i + 1 < line.size()) {
+                i += 2;
+                continue;
+            }
+            if (c == '"') quoted = !quoted;
+            else if (!quoted && (c == ' ' || c == '\t')) break;
+            ++i;
+        }
+    }
+    skipBlanks();
+    std::string_view rest = line.substr(i);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.remove_suffix(1);
+    std::vector<std::string> words;
+    std::string error;
+    if (!rest.empty() && rest.front() == '"' && SplitWords(rest, words, error) && words.size() == 1)
+        return words.front();
+    return std::string(rest);
+}
+
+}  // namespace
+
+bool SplitWords(std::string_view line, std::vector<std::string>& words, std::string& error) {
+    words.clear();
+    std::string current;
+    bool inWord = false;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                current += line[++i];
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                current += c;
+            }
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            if (inWord) words.push_back(std::move(current));
+            current.clear();
+            inWord = false;
+        } else if (c == '"') {
+            quoted = true;
+            inWord = true;
+        } else {
+            current += c;
+            inWord = true;
+        }
+    }
+    if (quoted) {
+        error = "unclosed quote";
+        return false;
+    }
+    if (inWord) words.push_back(std::move(current));
+    return true;
+}
+
+ParsedLine ParseCommandLine(std::string_view line) {
+    ParsedLine out;
+    // A comment starts at a '#' that begins a word outside quotes.
+    {
+        bool quoted = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
+            if (!quoted && line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+                line = line.substr(0, i);
+                break;
+            }
+        }
+    }
+    std::vector<std::string> words;
+    if (!SplitWords(line, words, out.error)) return out;
+    if (words.empty()) return out;
+
+    auto it = Specs().find(words[0]);
+    if (it == Specs().end()) {
+        out.error = "unknown command '" + words[0] + "' (help lists them)";
+        return out;
+    }
+    const Spec& spec = it->second;
+    const size_t given = words.size() - 1;
+    const size_t wanted = spec.args.size();
+    if (given < wanted || (!spec.restIsText && given > wanted)) {
+        out.error = "usage: " + Usage(it->first, spec);
+        return out;
+    }
+
+    Command cmd;
+    cmd.kind = spec.kind;
+    size_t next = 1;
+    for (std::string_view a : spec.args) {
+        const std::string& word = words[next];
+        if (a == "FORM") {
+            std::optional<int32_t> id = ParseUIFormType(word);
+            if (!id) {
+                out.error = "unknown form '" + word + "': give a form id or a UIFormType name";
+                return out;
+            }
+            cmd.formId = *id;
+        } else if (a == "TAG") {
+            cmd.target = word;
+        } else if (a == "NAME") {
+            cmd.text = word;
+        } else if (a == "on|off") {
+            if (word != "on" && word != "off") {
+                out.error = "toggle takes on or off, not '" + word + "'";
+                return out;
+            }
+            cmd.on = word == "on";
+        } else if (a == "SECONDS") {
+            if (!ParseSeconds(word, cmd.number)) {
+                out.error = "'" + word + "' is not a number of seconds";
+                return out;
+            }
+        } else if (a == "VALUE") {
+            if (!ParseFloat(word, cmd.number)) {
+                out.error = "'" + word + "' is not a number";
+                return out;
+            }
+        } else if (a == "N") {
+            const char* b = word.data();
+            auto [end, ec] = std::from_chars(b, b + word.size(), cmd.frames);
+            if (ec != std::errc() || end != b + word.size() || cmd.frames < 0) {
+                out.error = "'" + word + "' is not a frame count";
+                return out;
+            }
+        } else if (a == "TEXT") {
+            cmd.text = RestOfLine(line, next);
+        }
+        ++next;
+    }
+    out.command = cmd;
+    return out;
+}
+
+int64_t FramesForSeconds(double seconds) {
+    if (!(seconds > 0.0)) return 0;
+    return static_cast<int64_t>(std::llround(seconds * 60.0));
+}
+
+std::string CommandHelp() {
+    std::string h = "commands:\n";
+    for (const auto& [name, spec] : Specs()) h += "  " + Usage(name, spec) + "\n";
+    h += "FORM is a form id or its UIFormType name; TAG a binding tag or a node path under the form.\n";
+    return h;
+}
+
+}  // namespace QXGame::App

@@ -1,0 +1,78 @@
+#pragma once
+// The text presenter's command language, shared by the interactive shell and `--script` files.
+// One command a line; '#' starts a comment; words are split at blanks, and a word may be quoted
+// with "..." to hold blanks (\" and \\ inside quotes). FORM is a form id or its UIFormType name.
+//
+//   forms                         the open forms
+//   show FORM                     a form's widget tree
+//   click FORM TAG                click a bound object (or a node path under the form)
+//   toggle FORM TAG on|off
+//   slide FORM TAG VALUE
+//   type FORM TAG TEXT            TEXT is the rest of the line (or one quoted word)
+//   back                          the back key, delivered by one frame step
+//   wait SECONDS                  game time at 60 frames per second
+//   step N                        N frames
+//   until-form FORM SECONDS       step until the form is open, fail after SECONDS
+//   state | items                 the game state; the item counts
+//   expect-form FORM | expect-no-form FORM | expect-state NAME | expect-text FORM TAG TEXT
+//   pause SECONDS                 the app goes to the background for SECONDS and comes back
+//   help | quit
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QXGame::App {
+
+enum class CommandKind {
+    Forms,
+    Show,
+    Click,
+    Toggle,
+    Slide,
+    Type,
+    Back,
+    Wait,
+    Step,
+    UntilForm,
+    State,
+    Items,
+    ExpectForm,
+    ExpectNoForm,
+    ExpectState,
+    ExpectText,
+    Pause,
+    Help,
+    Quit,
+};
+
+struct Command {
+    CommandKind kind = CommandKind::Help;
+    int32_t formId = 0;
+    std::string target;  // tag or node path
+    std::string text;    // type / expect-text / expect-state
+    bool on = false;     // toggle
+    double number = 0;   // seconds, slider value
+    int64_t frames = 0;  // step
+};
+
+struct ParsedLine {
+    // None for a blank or comment line.
+    std::optional<Command> command;
+    // Non-empty when the line is not a valid command.
+    std::string error;
+};
+
+// Splits a line into words (quotes, escapes; an unclosed quote is an error).
+bool SplitWords(std::string_view line, std::vector<std::string>& words, std::string& error);
+
+ParsedLine ParseCommandLine(std::string_view line);
+
+// Frames of 1/60 s that make up `seconds` of game time (rounded to the nearest frame).
+int64_t FramesForSeconds(double seconds);
+
+// The usage text (what `help` prints).
+std::string CommandHelp();
+
+}  // namespace QXGame::App

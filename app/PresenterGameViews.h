@@ -1,0 +1,19 @@
+#pragma once
+// What the presenter reads from the game beyond the forms: the current game state and the item
+// counts. Each answers none until the feature that owns it is part of the build.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QXGame::App {
+
+struct ItemLine {
+    std::string name;
+    int64_t count = 0;
+};
+
+std::optional<std::string> CurrentGameStateName();
+std::optional<std::vector<ItemLine>> ItemCounts();
+
+}  // namespace QXGame::App

@@ -1,0 +1,32 @@
+#pragma once
+// A small vibration player: one short pulse, a stronger pulse, or pulses in a loop until
+// stopped. Its per-frame step sends each pulse to the host activity (NativeSample). Nothing in
+// the game plays it or steps it yet, and it does not read "Setting.VibrationMuted": whoever
+// starts using it steps it with the frame time and checks the setting first.
+#include <cstdint>
+
+#include "core/framework/Singleton.h"
+
+namespace QXGame {
+
+class VibrateManager : public Singleton<VibrateManager> {
+public:
+    float VibrateOnceTime = 0.015f;
+    int32_t androidAmplitude = 80;
+    int32_t iOSAmplitude = 0;
+    bool isPlaying = false;
+    float timer = 0.0f;      // seconds to the next pulse
+    float totalTime = 0.0f;  // seconds left
+    float VibrateInterval = 0.0f;
+
+    void PlayVibrateLoop();
+    void PlayOnce();
+    void PlayOnceMerge();
+    void PlayOnceStrength();
+    void PlayOnceIfNotPlaying();
+    void StopVibrate();
+    // One frame of `deltaTime` seconds.
+    void Update(float deltaTime);
+};
+
+}  // namespace QXGame
