@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -28,6 +29,10 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
         ->check(CLI::Range(-1440, 1440))
         ->capture_default_str();
     app.add_option("--frames", out.frames, "Run this many frames headless, then exit")->check(CLI::NonNegativeNumber);
+    app.add_option("--assets", out.assetsDir,
+                   "The game's assets: a package folder (version, manifest, Assets/) or an asset tree (Assets/); "
+                   "default: what this build made");
+    app.add_option("--script", out.scriptPath, "Run the presenter commands of this file, then exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -39,6 +44,17 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
                                   std::chrono::system_clock::now().time_since_epoch())
                                   .count();
     return -1;
+}
+
+std::string DefaultAssetsDir() {
+#if defined(AGENCY_DEFAULT_PACKAGE_DIR) && defined(AGENCY_DEFAULT_ASSET_DIR)
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(AGENCY_DEFAULT_PACKAGE_DIR) / "manifest", ec))
+        return AGENCY_DEFAULT_PACKAGE_DIR;
+    if (std::filesystem::is_directory(std::filesystem::path(AGENCY_DEFAULT_ASSET_DIR) / "Assets", ec))
+        return AGENCY_DEFAULT_ASSET_DIR;
+#endif
+    return {};
 }
 
 Platform::HostOptions ToHostOptions(const AppOptions& options) {

@@ -14,6 +14,8 @@ struct AppOptions {
     int64_t clockUnixMs = 0;             // wall clock at start, UTC Unix ms
     int32_t zoneOffsetMinutes = 0;       // the device zone, minutes east of UTC
     std::optional<int64_t> frames;       // run this many frames headless, then exit
+    std::string assetsDir;               // a package folder or an asset tree; the build's when empty
+    std::string scriptPath;              // presenter commands to run instead of the shell
 };
 
 // $XDG_DATA_HOME/agency, else ~/.local/share/agency, else ./agency-data.
@@ -26,5 +28,9 @@ std::string DefaultDataDir();
 int ParseAppOptions(int argc, char** argv, AppOptions& out);
 
 Platform::HostOptions ToHostOptions(const AppOptions& options);
+
+// The assets this build made (compile definitions of app/CMakeLists.txt): the package folder
+// when it exists, else the asset tree; empty when neither does.
+std::string DefaultAssetsDir();
 
 }  // namespace QXGame::App

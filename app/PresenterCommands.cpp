@@ -213,11 +213,6 @@ ParsedLine ParseCommandLine(std::string_view line) {
     return out;
 }
 
-int64_t FramesForSeconds(double seconds) {
-    if (!(seconds > 0.0)) return 0;
-    return static_cast<int64_t>(std::llround(seconds * 60.0));
-}
-
 std::string CommandHelp() {
     std::string h = "commands:\n";
     for (const auto& [name, spec] : Specs()) h += "  " + Usage(name, spec) + "\n";

@@ -69,9 +69,6 @@ bool SplitWords(std::string_view line, std::vector<std::string>& words, std::str
 
 ParsedLine ParseCommandLine(std::string_view line);
 
-// Frames of 1/60 s that make up `seconds` of game time (rounded to the nearest frame).
-int64_t FramesForSeconds(double seconds);
-
 // The usage text (what `help` prints).
 std::string CommandHelp();
 

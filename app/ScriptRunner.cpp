@@ -165,7 +165,7 @@ CommandOutcome CommandRunner::Execute(const Command& c) {
             _out << CommandHelp();
             return CommandOutcome::Ok;
         case CommandKind::Quit:
-            _driver.Quit();
+            // The caller delivers the quit to the game when the presenter returns.
             return CommandOutcome::Quit;
     }
     return CommandOutcome::Ok;

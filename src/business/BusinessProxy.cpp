@@ -8,6 +8,7 @@
 #include "business/TimeLimitActivityProxy.h"
 #include "core/DataTableAccess.h"
 #include "core/DebugTool.h"
+#include "core/GameStateManager.h"
 #include "core/ProxyManager.h"
 #include "core/TimeManager.h"
 #include "core/UserProxy.h"
@@ -424,7 +425,10 @@ std::int32_t BusinessProxy::BusinessEnterRedPoint() {
     return 0;
 }
 
-bool BusinessProxy::CanNotifyRefreshCash() const { return IsCashShownState && IsCashShownState(); }
+bool BusinessProxy::CanNotifyRefreshCash() const {
+    return GameStateManager::IsState<GameState_Business>() || GameStateManager::IsState<GameState_Home>() ||
+           GameStateManager::IsState<GameState_Invest>();
+}
 
 void BusinessProxy::EnterGameSuccess() { AddOfflineCash(); }
 

@@ -72,11 +72,9 @@ public:
     std::int64_t OfflineSecond = 0;
     std::int64_t OfflineCash = 0;
 
-    // ---- seams for neighbours that are not in yet ----
-    // Whether the current game state shows the cash counter; until the game-state machine
-    // answers, none does.
-    static inline std::function<bool()> IsCashShownState;
-    // The profit-rank activity's point check, handed its record on every profit change.
+    // ---- seam for a neighbour that is not in yet ----
+    // The profit-rank activity's point check (ProfitRankActivityData::CheckAddPoint), handed its
+    // record on every profit change; nothing is checked while it is empty.
     static inline std::function<void(ProfitRankActivityData&)> ProfitRankCheckAddPoint;
 
 private:

@@ -67,7 +67,7 @@ struct InvestData {
     static std::string ConvertToLevelShow(std::int32_t times);
     // "L-P" into two int32; false when the text is not of that form.
     static bool ParseLevelPoint(std::string_view text, std::int32_t& level, std::int32_t& point);
-    // H and C of investment row 1, each taken as 1 when missing or below 1 (logged).
+    // H and C of investment row 1, each taken as 1 when missing or below 1.
     static Economy::InvestCounts Counts();
     static const DRInvest* GetDRInvest();
 

@@ -52,23 +52,7 @@ const DRInvest* InvestData::GetDRInvest() { return GameTableRow<DRInvest>(1); }
 
 Economy::InvestCounts InvestData::Counts() {
     const DRInvest* row = GetDRInvest();
-    bool repaired = false;
-    const Economy::InvestCounts counts =
-        row ? Economy::InvestCounts::FromTable(row->HasRewardCount, row->ClickButtonCount, &repaired)
-            : Economy::InvestCounts{};
-    // Said once per row (and once for a missing row), not on every query.
-    static const DRInvest* reported = nullptr;
-    static bool reportedMissing = false;
-    if (!row && !reportedMissing) {
-        reportedMissing = true;
-        EngineLog::Error("InvestData: the investment table has no row 1; one step per point and per level is used");
-    } else if (row && repaired && reported != row) {
-        reported = row;
-        EngineLog::Error("InvestData: investment row 1 has HasRewardCount " + std::to_string(row->HasRewardCount) +
-                         " and ClickButtonCount " + std::to_string(row->ClickButtonCount) +
-                         "; counts below 1 are taken as 1");
-    }
-    return counts;
+    return row ? Economy::InvestCounts::FromTable(row->HasRewardCount, row->ClickButtonCount) : Economy::InvestCounts{};
 }
 
 std::int32_t InvestData::GetNeedInvestTimes() const { return Counts().StepsPerLevel(); }
@@ -181,6 +165,20 @@ bool InvestData::ParseLevelPoint(std::string_view text, std::int32_t& level, std
 }
 
 // ---- InvestProxy ----
+
+void InvestProxy::CheckInvestRow() {
+    const DRInvest* row = QXGame::InvestData::GetDRInvest();
+    if (!row) {
+        EngineLog::Error("InvestProxy: the investment table has no row 1; one step per point and per level is used");
+        return;
+    }
+    bool repaired = false;
+    Economy::InvestCounts::FromTable(row->HasRewardCount, row->ClickButtonCount, &repaired);
+    if (repaired)
+        EngineLog::Error("InvestProxy: investment row 1 has HasRewardCount " + std::to_string(row->HasRewardCount) +
+                         " and ClickButtonCount " + std::to_string(row->ClickButtonCount) +
+                         "; counts below 1 are taken as 1");
+}
 
 QXGame::InvestData* InvestProxy::InvestData() {
     InvestProxy* proxy = ProxyManager::InvestProxy();

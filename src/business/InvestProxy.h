@@ -21,7 +21,9 @@ namespace QXGame {
 
 class InvestProxy : public BaseProxy<InvestModel> {
 public:
-    explicit InvestProxy(std::string key) : BaseProxy(std::move(key)) {}
+    // Says once per run when investment row 1 is missing or unusable (the game then counts one
+    // step per point and per level rather than dividing by zero).
+    explicit InvestProxy(std::string key) : BaseProxy(std::move(key)) { CheckInvestRow(); }
 
     // The registered proxy's record, or nullptr before it exists.
     static QXGame::InvestData* InvestData();
@@ -47,6 +49,9 @@ public:
     // The anchor chosen in the dispatch event, -1 for none.
     std::int32_t SelectDispatchAnchorID = -1;
     EventAction<std::int32_t> RefreshDispatchAnchor;
+
+private:
+    static void CheckInvestRow();
 };
 
 }  // namespace QXGame

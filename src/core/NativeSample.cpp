@@ -1,10 +1,11 @@
 #include "core/NativeSample.h"
 
+#include "platform/Host.h"
+
 namespace QXGame {
 
 void NativeSample::Vibrate(int64_t milliseconds, int32_t amplitude) {
-    _pulses.push_back({milliseconds, amplitude});
-    if (_vibrator) _vibrator(milliseconds, amplitude);
+    if (auto* host = Platform::Host::Current()) host->Device().Vibrate(milliseconds, amplitude);
 }
 
 }  // namespace QXGame

@@ -51,8 +51,8 @@ void ProxyManager::OnCreated() {
 }
 
 void ProxyManager::OnDestroy() {
+    // Registrations still queued on the scheduler must not touch a manager that is gone.
     *_alive = false;
-    MonoSingleton<ProxyManager>::Destroy();
 }
 
 void ProxyManager::InitProxy(std::function<void()> initSuccessAction) {

@@ -27,19 +27,6 @@ void IdIndex::Grow(std::size_t capacity) {
     }
 }
 
-bool IdIndex::Insert(std::int32_t id, std::uint32_t index) {
-    if ((_count + 1) * 2 > _slots.size()) Grow(_slots.empty() ? 16 : _slots.size() * 2);
-    std::size_t mask = _slots.size() - 1;
-    std::size_t i = Hash(id) & mask;
-    while (_slots[i].index != None) {
-        if (_slots[i].id == id) return false;
-        i = (i + 1) & mask;
-    }
-    _slots[i] = Slot{id, index};
-    ++_count;
-    return true;
-}
-
 DataTableStore::DataTableStore(IRawAssetSource& assets) : _assets(assets) {}
 
 DataTableStore::~DataTableStore() { *_alive = false; }

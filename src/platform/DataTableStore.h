@@ -61,8 +61,19 @@ public:
     static constexpr std::uint32_t None = 0xFFFFFFFFu;
 
     void Reserve(std::size_t count);
-    // False when the id is already present.
-    bool Insert(std::int32_t id, std::uint32_t index);
+    // False when the id is already present. Inline: a table load calls it once per row.
+    bool Insert(std::int32_t id, std::uint32_t index) {
+        if ((_count + 1) * 2 > _slots.size()) [[unlikely]] Grow(_slots.empty() ? 16 : _slots.size() * 2);
+        std::size_t mask = _slots.size() - 1;
+        std::size_t i = Hash(id) & mask;
+        while (_slots[i].index != None) {
+            if (_slots[i].id == id) return false;
+            i = (i + 1) & mask;
+        }
+        _slots[i] = Slot{id, index};
+        ++_count;
+        return true;
+    }
     std::uint32_t Find(std::int32_t id) const {
         if (_slots.empty()) return None;
         std::size_t mask = _slots.size() - 1;

@@ -124,8 +124,8 @@ struct Node : std::enable_shared_from_this<Node> {
         const double d = LoopDuration();
         const double full = FullDuration();
         p = std::min(p, full);
-        if (p >= position || complete) {
-            if (complete && p >= position) return;
+        if (complete && p >= position) return;
+        if (p >= position) {
             // Forward, loop by loop, so every loop end is shown and reported in turn.
             while (!complete) {
                 const double boundary = d * (completedLoops + 1);
@@ -146,7 +146,6 @@ struct Node : std::enable_shared_from_this<Node> {
                 }
                 if (last) return;
                 if (loopType != LoopType::Yoyo) RewindContent();
-                if (d <= 0.0) break;
             }
             if (complete) return;
             Render(LoopPos(p, completedLoops), completedLoops, callbacks);
@@ -716,7 +715,11 @@ void TweenManager::Add(std::shared_ptr<Node> node) {
     if (_updating) _addedDuringUpdate.push_back(std::move(node));
 }
 
-void TweenManager::Remove(const Node*) { _dirty = true; }
+void TweenManager::Remove(const Node* node) {
+    // During an update the list is compacted at its end; between frames at once.
+    if (_updating) return;
+    std::erase_if(_active, [node](const std::shared_ptr<Node>& n) { return n.get() == node; });
+}
 
 int TweenManager::ActiveCount() const {
     int n = 0;
@@ -767,7 +770,6 @@ void TweenManager::Update() {
     _updating = false;
     _addedDuringUpdate.clear();
     std::erase_if(_active, [](const std::shared_ptr<Node>& n) { return n->killed || n->parent; });
-    _dirty = false;
 }
 
 // ---- entry points ----

@@ -223,7 +223,6 @@ private:
     std::vector<std::shared_ptr<TweenDetail::Node>> _active;
     std::vector<std::shared_ptr<TweenDetail::Node>> _addedDuringUpdate;
     bool _updating = false;
-    bool _dirty = false;
 };
 
 namespace Tweens {
@@ -243,6 +242,8 @@ Tween FromTo(std::function<void(int64_t)> setter, int64_t start, int64_t end, fl
 Tween FromTo(std::function<void(Vec2)> setter, Vec2 start, Vec2 end, float duration);
 Tween FromTo(std::function<void(Vec3)> setter, Vec3 start, Vec3 end, float duration);
 Tween FromTo(std::function<void(Color)> setter, Color start, Color end, float duration);
+// Euler angles, each axis turning the short way round (ending exactly on `end`).
+Tween RotateTo(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration);
 // Nothing but time (a timer on the timeline); callbacks as any tween.
 Tween Interval(float duration);
 

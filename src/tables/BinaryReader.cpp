@@ -16,40 +16,18 @@ bool ByteReader::FailPastEnd() {
 
 bool ByteReader::FailBad7Bit() { return Fail("7 bit encoded int is invalid."); }
 
-bool ByteReader::ReadString(std::string& value) {
-    std::int32_t length = 0;
-    if (!Read7BitInt32(length)) return false;
-    if (length < 0) return Fail(fmt::format("negative text length {}", length));
-    if (static_cast<std::size_t>(length) > Remaining()) {
-        return Fail(fmt::format("text of {} bytes runs past the end of the data ({} left)", length, Remaining()));
-    }
-    value.assign(reinterpret_cast<const char*>(_pos), static_cast<std::size_t>(length));
-    _pos += length;
-    return true;
+bool ByteReader::FailNegativeTextLength(std::int32_t length) {
+    return Fail(fmt::format("negative text length {}", length));
 }
 
-bool ByteReader::ReadCount(std::int32_t& count, std::size_t minBytesPerElement) {
-    if (!ReadInt32(count)) return false;
-    if (count < 0) return Fail(fmt::format("negative element count {}", count));
-    // Checked before anything is allocated, so a corrupt count cannot ask for gigabytes.
-    if (static_cast<std::size_t>(count) > Remaining() / (minBytesPerElement ? minBytesPerElement : 1)) {
-        return Fail(fmt::format("element count {} is more than the {} bytes left can hold", count, Remaining()));
-    }
-    return true;
+bool ByteReader::FailTextPastEnd(std::int32_t length) {
+    return Fail(fmt::format("text of {} bytes runs past the end of the data ({} left)", length, Remaining()));
 }
 
-bool ByteReader::ReadInt32Block(std::int32_t count, std::vector<std::int32_t>& values) {
-    std::size_t bytes = static_cast<std::size_t>(count) * 4;
-    if (count < 0 || bytes > Remaining()) return FailPastEnd();
-    values.resize(static_cast<std::size_t>(count));
-    if (bytes) std::memcpy(values.data(), _pos, bytes);
-    _pos += bytes;
-    return true;
-}
+bool ByteReader::FailNegativeCount(std::int32_t count) { return Fail(fmt::format("negative element count {}", count)); }
 
-bool BinaryReaderExtension::ReadInt32Array(ByteReader& reader, std::vector<std::int32_t>& values) {
-    std::int32_t count = 0;
-    return reader.ReadCount(count, 4) && reader.ReadInt32Block(count, values);
+bool ByteReader::FailCountTooLarge(std::int32_t count) {
+    return Fail(fmt::format("element count {} is more than the {} bytes left can hold", count, Remaining()));
 }
 
 bool BinaryReaderExtension::ReadInt64Array(ByteReader& reader, std::vector<std::int64_t>& values) {
@@ -130,10 +108,6 @@ bool BinaryReaderExtension::ReadUnifyTableMissionDataArray(ByteReader& reader,
         if (!ReadUnifyTableMissionData(reader, m)) return false;
     }
     return true;
-}
-
-bool BinaryReaderExtension::ReadVector2(ByteReader& reader, Platform::Vec2& value) {
-    return reader.ReadFloat(value.x) && reader.ReadFloat(value.y);
 }
 
 bool BinaryReaderExtension::ReadVector3(ByteReader& reader, Platform::Vec3& value) {

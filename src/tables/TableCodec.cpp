@@ -62,6 +62,10 @@ bool PrintItemLikeCell(std::string& out, std::int32_t type, std::int32_t count, 
 
 }  // namespace
 
+void SetColumnError(std::string& error, std::string_view column, const ByteReader& reader) {
+    error = "column " + std::string(column) + ": " + reader.Error();
+}
+
 bool EndsWithBytesExtension(std::string_view assetName) {
     constexpr std::string_view ext = ".bytes";
     return assetName.size() >= ext.size() && assetName.substr(assetName.size() - ext.size()) == ext;

@@ -96,14 +96,16 @@ bool CellEqual(const T& a, const T& b) {
 // ---- rows -----------------------------------------------------------------------------------
 // Decodes one row body; every byte read stays inside the window. Bytes the row does not need
 // are left unread (the caller skips them).
+[[gnu::cold]] void SetColumnError(std::string& error, std::string_view column, const ByteReader& reader);
+
 template <class Row>
 bool DecodeRow(const std::uint8_t* body, std::size_t length, Row& row, std::string& error) {
     ByteReader reader(body, length);
     bool ok = true;
     VisitColumns(row, [&](std::string_view column, auto& field) {
-        if (ok && !ReadCell(reader, field)) {
+        if (ok && !ReadCell(reader, field)) [[unlikely]] {
             ok = false;
-            error = "column " + std::string(column) + ": " + reader.Error();
+            SetColumnError(error, column, reader);
         }
     });
     return ok;
@@ -233,16 +235,17 @@ template <class Row, class Sink>
 bool ParseBinaryRows(std::span<const std::uint8_t> bytes, Sink& sink, std::string& error) {
     ByteReader file(bytes.data(), bytes.size());
     int rowNumber = 0;
+    std::string rowError;  // written only on the way out
     while (!file.AtEnd()) {
         ++rowNumber;
         std::size_t rowStart = file.Position();
         std::int32_t length = 0;
-        if (!file.Read7BitInt32(length)) {
+        if (!file.Read7BitInt32(length)) [[unlikely]] {
             error = "row " + std::to_string(rowNumber) + " at byte " + std::to_string(rowStart) +
                     ": bad row length: " + file.Error();
             return false;
         }
-        if (length < 0 || static_cast<std::size_t>(length) > file.Remaining()) {
+        if (length < 0 || static_cast<std::size_t>(length) > file.Remaining()) [[unlikely]] {
             error = "row " + std::to_string(rowNumber) + " at byte " + std::to_string(rowStart) + ": row length " +
                     std::to_string(length) + " runs past the end of the file (" + std::to_string(file.Remaining()) +
                     " bytes left)";
@@ -250,13 +253,13 @@ bool ParseBinaryRows(std::span<const std::uint8_t> bytes, Sink& sink, std::strin
         }
         const std::uint8_t* body = bytes.data() + file.Position();
         Row& row = sink.Begin();
-        std::string rowError;
-        if (!DecodeRow(body, static_cast<std::size_t>(length), row, rowError)) {
+        if (!DecodeRow(body, static_cast<std::size_t>(length), row, rowError)) [[unlikely]] {
             sink.Abandon();
             error = "row " + std::to_string(rowNumber) + " at byte " + std::to_string(rowStart) + ": " + rowError;
             return false;
         }
-        if (!sink.Commit(rowError)) {
+        rowError.clear();
+        if (!sink.Commit(rowError)) [[unlikely]] {
             error = "row " + std::to_string(rowNumber) + " at byte " + std::to_string(rowStart) + ": " + rowError;
             return false;
         }

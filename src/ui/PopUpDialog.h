@@ -43,7 +43,7 @@ protected:
     Platform::GameObjectRef pannelRect;
     Platform::CanvasGroup* contentCanvasGroup = nullptr;
     Platform::Vec2 startPosition;
-    Platform::TweenHandle sequence;
+    Platform::Sequence sequence;
 };
 
 }  // namespace QXGame

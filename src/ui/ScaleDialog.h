@@ -37,7 +37,7 @@ protected:
     std::vector<Platform::ComponentRef<Platform::ScrollRect>> scrollRects;
     Platform::GraphicRaycaster* graphicRaycaster = nullptr;
     bool hasClickedClose = false;
-    Platform::TweenHandle sequence;
+    Platform::Sequence sequence;
 };
 
 }  // namespace QXGame

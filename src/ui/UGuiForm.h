@@ -26,6 +26,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SceneObject.h"
 #include "platform/UIForm.h"
+#include "platform/Widgets.h"
 #include "ui/UGUIParams.h"
 #include "ui/UIFormType.h"
 
@@ -36,6 +37,7 @@ class Canvas;
 class CanvasGroup;
 class GraphicRaycaster;
 class Image;
+class RectTransform;
 }  // namespace Platform
 
 struct DRUIForm;
@@ -57,8 +59,9 @@ struct UIBindObject {
     Platform::GameObjectRef obj;
 };
 
-// The binding list of a form, on the form's root. Filled by the form's template; Init (run by
-// the form's OnInit) maps the tags and wires each object to the form's handlers.
+// The binding list of a form, on the form's root. Templates bind with UIBuild::Bind (the
+// framework's UIBindingList); Init (run by the form's OnInit) takes those bindings when its own
+// list is empty, maps the tags and wires each object to the form's handlers.
 class UIConfigMono : public Platform::Component {
 public:
     // A naming prefix of the authoring tools; not read at run time.
@@ -87,6 +90,16 @@ struct UIHandlerArgs {
 };
 using UIHandler = std::function<void(const UIHandlerArgs&)>;
 
+// A pointer-event listener with one callback, called with its own object after the standard
+// click handling (bound images take their clicks through it).
+class UGUIEventListener : public Platform::Component, public Platform::IPointerClickHandler {
+public:
+    std::function<void(Platform::GameObject&)> onClick;
+    // The object's listener, added when it has none.
+    static UGUIEventListener* Get(Platform::GameObject& object);
+    void OnPointerClick(Platform::GameObject& pressed) override;
+};
+
 class UGuiForm : public Platform::UIFormLogic {
 public:
     static constexpr std::string_view IgnoreTag = "Ignore";
@@ -105,10 +118,12 @@ public:
     // The form id, read once from the framework's asset name ("...#10003.prefab" gives 10003; 0
     // when there is no "#" or no number) and kept.
     UIFormType UIType() const;
+    // The rule behind UIType: the text between the last '#' and the last '.' (or the end).
+    static int32_t ParseFormId(std::string_view assetName);
     // The canvas's current sorting order.
     int32_t Depth() const;
     int32_t OriginalDepth() const { return _originalDepth; }
-    Platform::GameObject* Rect() const;
+    Platform::RectTransform* Rect() const;
 
     virtual bool UIAnimationFinish() const { return _uiAnimationFinish; }
     virtual void SetUIAnimationFinish(bool finished) { _uiAnimationFinish = finished; }
@@ -154,6 +169,10 @@ public:
     Platform::RoutineHandle StartFormRoutine(Platform::Routine routine);
     void StopFormRoutines();
 
+    // What every form's open and close ask of the bottom tab bar (its show-or-hide check). The
+    // tab bar installs it; without one nothing is asked.
+    static inline std::function<void()> CheckBottomBar;
+
 protected:
     void RegisterHandler(std::string name, UIHandler handler);
     void RegisterClick(const std::string& tag, std::function<void()> handler);
@@ -170,10 +189,8 @@ protected:
     void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
     void OnDepthChanged(int32_t uiGroupDepth, int32_t depthInUIGroup) override;
 
-    // Kills every tween on this form's nodes (closing animations included).
-    void KillFormTweens();
-
     Platform::Image* _backGroundImage = nullptr;
+    Platform::GraphicRaycaster* m_GraphicRaycaster = nullptr;
     std::vector<IUGUIChild*> _uguiChildren;
     Platform::Canvas* m_CachedCanvas = nullptr;
     Platform::CanvasGroup* m_CanvasGroup = nullptr;
@@ -197,6 +214,8 @@ struct UIExtension {
     // Fades a canvas group to `alpha` over `duration` (frame-stepped; ends exactly at `alpha`).
     static Platform::Routine FadeToAlpha(Platform::ComponentRef<Platform::CanvasGroup> canvasGroup, float alpha,
                                          float duration);
+    // The same for a slider's value (set without its change event, as a drag by code would not).
+    static Platform::Routine SmoothValue(Platform::ComponentRef<Platform::Slider> slider, float value, float duration);
 };
 
 }  // namespace QXGame

@@ -55,6 +55,16 @@ public:
     void AddUIInfo(int32_t uiType, std::any userData);
     // Removes the first entry with that id, if any.
     void RemoveUIInfo(int32_t uiType);
+
+    // The framework's serial ids of the opens this layer asked for, with their form ids: a load
+    // in progress is known to the framework by its serial id alone.
+    struct Request {
+        int32_t serialId = 0;
+        int32_t formId = 0;
+    };
+    std::vector<Request> Requests;
+    // The form id of a request, or 0.
+    int32_t FormIdOfRequest(int32_t serialId) const;
 };
 
 class UIComponentExtend {

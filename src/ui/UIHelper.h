@@ -16,7 +16,7 @@ public:
     static bool IsMainForm();
     // Group "Default" holds at least one form.
     static bool CanShowBottomFunctionBar();
-    // The forms the named group holds, in the group's own order (bottom first).
+    // The forms the named group holds, in the group's own order (top first).
     static std::vector<UGuiForm*> GetCurrentOpenUIForm(std::string_view GroupName);
     // Width and height of the main canvas.
     static float ScreenUIWidth();

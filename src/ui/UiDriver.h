@@ -81,8 +81,6 @@ public:
     bool UntilForm(int32_t formId, double seconds);
     // The app goes to the background for `seconds` and comes back (two frames: pause, resume).
     void Pause(double seconds);
-    // The app is asked to quit (delivered by one frame).
-    void Quit();
 
     Platform::Host& Host() const { return _host; }
     Platform::UIComponent& UI() const { return _ui; }

@@ -1,0 +1,93 @@
+#include "BootRun.h"
+
+#include <fmt/core.h>
+#include <signal.h>
+
+#include <atomic>
+#include <iostream>
+#include <ostream>
+#include <string>
+
+#include "Presenter.h"
+#include "core/GameFramework.h"
+#include "core/GameStateManager.h"
+#include "core/ProcedureBase.h"
+
+namespace QXGame::App {
+
+namespace {
+
+// Ctrl-C and a terminal hang-up end the run the way a quit does, so the game gets to save. The
+// handler is installed without SA_RESTART: a shell blocked reading a line sees the end of input.
+std::atomic<bool> g_stop{false};
+
+void OnStopSignal(int) { g_stop = true; }
+
+void InstallStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+// The quit the platform would deliver when the app is closed: one frame, in which every
+// listener and component stores what it holds.
+void QuitThroughLifecycle(Platform::Host& host) {
+    host.Lifecycle().InjectQuit();
+    host.Step();
+}
+
+}  // namespace
+
+// Until the presenter is part of the build: say so and run nothing (the real one replaces this).
+__attribute__((weak)) int RunPresenter(Platform::Host&, const PresenterOptions&) {
+    std::cerr << "agency: the text presenter is not part of this build; use --frames N\n";
+    return 2;
+}
+
+int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, std::ostream& err) {
+    const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
+    GameFrameworkOptions frameworkOptions;
+    frameworkOptions.dataDir = options.dataDir;
+    std::string error;
+    if (assets.empty()) {
+        err << "agency: no game assets: this build made none; build the targets agency_assets and agency_package, "
+               "or pass --assets DIR\n";
+        return 2;
+    }
+    if (!frameworkOptions.UseAssets(assets, error)) {
+        err << "agency: " << error << "\n";
+        return 2;
+    }
+
+    GameFramework framework(host, frameworkOptions);
+    framework.Procedures().AddFailureListener(
+        [&err](const std::string& message) { err << "agency: boot failed: " << message << "\n" << std::flush; });
+    framework.Start();
+    InstallStopSignals();
+
+    int exitCode = 0;
+    if (options.frames) {
+        for (int64_t i = 0; i < *options.frames && !g_stop && !framework.Procedures().HasFailed(); ++i) host.Step();
+        if (!framework.Procedures().HasFailed()) {
+            const std::string state = GameStateManager::CurrentStateName();
+            out << fmt::format("agency: frame {}, {} of game time, procedure {}, game state {}\n",
+                               host.Time().frameCount, host.Time().time, framework.Procedures().CurrentProcedureName(),
+                               state.empty() ? "none yet" : state);
+        }
+    } else {
+        PresenterOptions presenter;
+        presenter.scriptPath = options.scriptPath;
+        exitCode = RunPresenter(host, presenter);
+    }
+
+    const bool failed = framework.Procedures().HasFailed();
+    QuitThroughLifecycle(host);
+    if (failed) return 1;
+    return exitCode;
+}
+
+}  // namespace QXGame::App

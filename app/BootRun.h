@@ -1,0 +1,17 @@
+#pragma once
+// The game run of the `agency` executable: the entry object on the Host, booted from the built
+// assets, then shown through the text presenter (a shell on the terminal, or a script), or run
+// headless for a number of frames. The run ends through the app's life cycle: a quit is
+// delivered to the game (pending saves are written), then the settings store is flushed.
+//
+// Exit codes: 0; 1 when the boot failed (its message on stderr) or a script failed; 2 for
+// assets or a script that cannot be read.
+#include <iosfwd>
+
+#include "AppOptions.h"
+
+namespace QXGame::App {
+
+int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace QXGame::App

@@ -1,0 +1,39 @@
+#pragma once
+// The loading overlay (form 10015) that the ad layer shows while it waits: a dialog whose icon
+// turns a full turn backwards every 5 seconds while the overlay is shown.
+//
+// Layout: panel/loading (the icon, with a LoadingComponent on the panel).
+#include "platform/SceneObject.h"
+#include "platform/Tween.h"
+#include "ui/ScaleDialog.h"
+
+namespace QXGame {
+
+class LoadingUI : public ScaleDialog {
+public:
+    static constexpr const char* AssetPath = "Assets/GameAsset/Prefabs/UI/Common/LoadingUI#10015.prefab";
+
+    // Opens form 10015 (no user data, queueing allowed) / closes it.
+    static void OpenLoading();
+    static void CloseLoading();
+
+    static void RegisterTemplate();
+};
+
+// Turns `loading` by -360 degrees about the screen axis every 5 s, added to its rotation, at a
+// constant speed and without end, while this component's object is shown.
+class LoadingComponent : public Platform::Component {
+public:
+    static constexpr float TurnSeconds = 5.0f;
+    Platform::GameObjectRef loading;
+    bool IsTurning() const { return _turn.IsActive(); }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    Platform::Tween _turn;
+};
+
+}  // namespace QXGame

@@ -1,0 +1,90 @@
+#include "core/ProcedureMainGame.h"
+
+#include "anchors_live/AnchorProxy.h"
+#if __has_include("core/BGMManager.h")
+#include "core/BGMManager.h"
+#define AGENCY_HAS_BGM 1
+#endif
+#include "core/ChangeGameStateData.h"
+#include "core/GameEntry.h"
+#include "core/GameStateManager.h"
+#include "core/GameStateServices.h"
+#include "core/GameStates.h"
+#if __has_include("core/LaunchPage.h")
+#include "core/LaunchPage.h"
+#define AGENCY_HAS_LAUNCH_PAGE 1
+#endif
+#include "core/ProxyManager.h"
+#include "core/TimeHelper.h"
+#include "platform/UIComponent.h"
+#include "platform_services/MobileNotificationManager.h"
+#include "ui/GameItemManager.h"
+#include "ui/UIComponentExtend.h"
+
+namespace QXGame {
+
+void ProcedureMainGame::OnProcedureEnter() {
+    GameStateManager::RunState<GameState_Run>();
+    TimeHelper::Login();
+    MobileNotificationManager::Instance().ScheduleNotificationToday();
+    if (GameEntry::UI) {
+        UIComponentExtend::OpenUI(*GameEntry::UI, UIFormType::UIFloatForm);
+        UIComponentExtend::OpenUIForm(*GameEntry::UI, UIFormType::BottomFunctionTabUI);
+    }
+
+#ifdef AGENCY_HAS_LAUNCH_PAGE
+    const bool clicked = LaunchPage::IsClickStartButton;
+#else
+    const bool clicked = false;
+#endif
+    if (clicked) {
+        _branch = FirstStateBranch::LaunchVideo;
+        auto video = ChangeGameStateData_Video::Create(LaunchVideoName);
+        video->StateFinishAction = [] {
+            GameState_Plot::OpenPlot(FirstPlotId, [] {
+                GameStateManager::ChangeGameState<GameState_Anchor>([] { GuideDrawCard(); });
+            });
+        };
+        GameStateManager::ChangeGameState<GameState_Video>([] { CloseLaunchPage(); }, video);
+    } else {
+        AnchorProxy* anchors = ProxyManager::AnchorProxy();
+        AnchorData* first = anchors ? anchors->GetAnchorData(1) : nullptr;
+        if (first && !first->isUnlock) {
+            _branch = FirstStateBranch::AnchorLocked;
+            GameStateManager::ChangeGameState<GameState_Anchor>([] {
+                CloseLaunchPage();
+                GuideDrawCard();
+            });
+            return;
+        }
+        _branch = FirstStateBranch::Home;
+        GameStateManager::ChangeGameState<GameState_Home>([] {
+            CloseLaunchPage();
+            if (StartUpPopupHook) StartUpPopupHook();
+        });
+    }
+
+    if (ProxyManager* proxies = ProxyManager::InstanceIfAlive()) proxies->EnterGameSuccess();
+#ifdef AGENCY_HAS_BGM
+    BGMManager::Init();
+#endif
+}
+
+void ProcedureMainGame::GuideDrawCard() {
+    if (GameItemManager::GetItemCount(GameItemType::CardTicket) <= GuideTicketThreshold) {
+        GameItemManager::AddItem(GameItemType::CardTicket, GuideTicketGift);
+        GameItemManager::NotifyItem(GameItemType::CardTicket);
+    }
+    if (AnchorProxy* anchors = ProxyManager::AnchorProxy()) anchors->IsGuiding = true;
+    GameStateServices::Guide(DrawCardGuideKey);
+}
+
+void ProcedureMainGame::CloseLaunchPage() {
+#ifdef AGENCY_HAS_LAUNCH_PAGE
+    LaunchPage::SetProcess_Static(1.0f, 0.1f, [] {
+        if (GameEntry::UI) UIComponentExtend::CloseUIForm(*GameEntry::UI, UIFormType::LaunchUI);
+    });
+#endif
+}
+
+}  // namespace QXGame

@@ -1,0 +1,18 @@
+#include "ui/FormCatalog.h"
+
+#include "core/LaunchPage.h"
+#include "core/LoadingUI.h"
+#include "core/VideoPlayerUI.h"
+
+namespace QXGame {
+
+void RegisterGameFormTemplates() {
+    // One line per form class; a feature that adds a form adds its line here.
+    SplashPage::RegisterTemplate();
+    LaunchPage::RegisterTemplate();
+    LoadingUI::RegisterTemplate();
+    AndroidExitUI::RegisterTemplate();
+    VideoPlayerUI::RegisterTemplate();
+}
+
+}  // namespace QXGame

@@ -1,0 +1,82 @@
+#include "ui/ScaleDialog.h"
+
+#include "platform/Log.h"
+#include "platform/TweenShortcuts.h"
+#include "platform/UICanvas.h"
+#include "platform/Widgets.h"
+
+namespace QXGame {
+
+using Platform::ComponentRef;
+using Platform::Ease;
+namespace Tweens = Platform::Tweens;
+
+void ScaleDialog::OnInit(const std::any& userData) {
+    UGuiForm::OnInit(userData);
+    if (!panel.IsAlive()) panel = gameObject()->Find("panel");
+    // Scroll views stay still while the panel pops (only on the first opening of an instance).
+    for (Platform::ScrollRect* scroll : gameObject()->GetComponentsInChildren<Platform::ScrollRect>(true)) {
+        if (!scroll->Enabled()) continue;
+        scroll->SetEnabled(false);
+        scrollRects.emplace_back(scroll);
+    }
+    graphicRaycaster = gameObject()->GetComponent<Platform::GraphicRaycaster>();
+}
+
+void ScaleDialog::OnOpen(const std::any& userData) {
+    UGuiForm::OnOpen(userData);
+    SetUIAnimationFinish(false);
+    sequence.Kill();
+    if (m_CanvasGroup) m_CanvasGroup->alpha = 1.0f;
+    if (graphicRaycaster) graphicRaycaster->SetEnabled(false);
+    Platform::GameObject* body = panel.Get();
+    if (!body) {
+        Platform::EngineLog::Error("panel in " + UIFormTypeText(UIType()) + " is Null");
+        OnCompleteScale();
+        return;
+    }
+    body->SetLocalScale(Platform::Vec3::One() * HiddenScale);
+    ComponentRef<ScaleDialog> self(this);
+    sequence = Tweens::NewSequence();
+    sequence.Append(Tweens::LocalScale(*body, 1.0f, OpenDuration).SetEase(Ease::OutBack));
+    sequence.OnComplete([self] {
+        if (ScaleDialog* d = self.Get()) d->OnCompleteScale();
+    });
+}
+
+void ScaleDialog::OnCompleteScale() {
+    for (const auto& ref : scrollRects)
+        if (Platform::ScrollRect* scroll = ref.Get()) scroll->SetEnabled(true);
+    scrollRects.clear();
+    SetUIAnimationFinish(true);
+    if (graphicRaycaster) graphicRaycaster->SetEnabled(true);
+    if (m_Params && m_Params->OnOpenCallback) m_Params->OnOpenCallback();
+}
+
+void ScaleDialog::OnOpenCallback() {}
+
+void ScaleDialog::Close() {
+    if (hasClickedClose) return;
+    hasClickedClose = true;
+    if (graphicRaycaster) graphicRaycaster->SetEnabled(false);
+    sequence.Kill();
+    Platform::GameObject* body = panel.Get();
+    if (!body) {
+        UGuiForm::Close();
+        return;
+    }
+    ComponentRef<ScaleDialog> self(this);
+    sequence = Tweens::NewSequence();
+    sequence.Append(Tweens::LocalScale(*body, HiddenScale, CloseDuration).SetEase(Ease::Linear));
+    sequence.OnComplete([self] {
+        if (ScaleDialog* d = self.Get()) d->UGuiForm::Close();
+    });
+}
+
+void ScaleDialog::OnClose(bool isShutdown, const std::any& userData) {
+    UGuiForm::OnClose(isShutdown, userData);
+    hasClickedClose = false;
+    sequence.Kill();
+}
+
+}  // namespace QXGame

@@ -1,0 +1,223 @@
+#include "ui/UiDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Host.h"
+#include "platform/Image.h"
+#include "platform/InputRouting.h"
+#include "platform/UIBuild.h"
+#include "platform/UIComponent.h"
+#include "platform/UIText.h"
+#include "platform/Widgets.h"
+#include "tables/DataRows.h"
+#include "core/DataTableAccess.h"
+#include "ui/UGuiForm.h"
+#include "ui/UIComponentExtend.h"
+
+namespace QXGame {
+
+using Platform::GameObject;
+
+namespace {
+
+std::vector<Platform::UIGroup*> GroupsBottomFirst(Platform::UIComponent& ui) {
+    std::vector<Platform::UIGroup*> groups = ui.GetAllUIGroups();
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Platform::UIGroup* a, const Platform::UIGroup* b) { return a->Depth() < b->Depth(); });
+    return groups;
+}
+
+OpenFormInfo InfoOf(const Platform::UIForm& form) {
+    OpenFormInfo info;
+    info.group = form.GetUIGroup() ? form.GetUIGroup()->Name() : std::string();
+    info.serialId = form.SerialId();
+    info.formId = UGuiForm::ParseFormId(form.UIFormAssetName());
+    info.name = UIFormTypeText(info.formId);
+    const auto* logic = form.LogicAs<UGuiForm>();
+    info.animationFinished = logic ? logic->UIAnimationFinish() : true;
+    return info;
+}
+
+// The tag a node is bound under in its form, or empty.
+std::string TagOf(const UGuiForm& form, const GameObject& node) {
+    if (const UIConfigMono* config = form.Config())
+        for (const auto& [tag, binding] : config->Bindings())
+            if (binding.obj.Get() == &node) return tag;
+    if (const auto* list = form.gameObject()->GetComponent<Platform::UIBindingList>())
+        for (const auto& b : list->Bindings())
+            if (b.object.Get() == &node) return b.tag;
+    return {};
+}
+
+std::string RelativePath(const GameObject& root, const GameObject& node) {
+    std::string path;
+    for (const GameObject* o = &node; o && o != &root; o = o->Parent())
+        path = path.empty() ? o->Name() : o->Name() + "/" + path;
+    return path;
+}
+
+void Walk(const UGuiForm& form, const GameObject& root, const GameObject& node, std::vector<WidgetInfo>& out) {
+    if (&node != &root) {
+        WidgetInfo w;
+        w.path = RelativePath(root, node);
+        w.tag = TagOf(form, node);
+        w.active = node.ActiveInHierarchy();
+        bool operable = false;
+        if (node.GetComponent<Platform::Button>()) {
+            w.kind = WidgetKind::Button;
+            operable = true;
+        } else if (auto* toggle = node.GetComponent<Platform::Toggle>()) {
+            w.kind = WidgetKind::Toggle;
+            w.isOn = toggle->IsOn();
+            operable = true;
+        } else if (auto* slider = node.GetComponent<Platform::Slider>()) {
+            w.kind = WidgetKind::Slider;
+            w.value = slider->Value();
+            operable = true;
+        } else if (auto* input = node.GetComponent<Platform::InputField>()) {
+            w.kind = WidgetKind::InputField;
+            w.text = input->GetText();
+            operable = true;
+        } else if (auto* text = node.GetComponent<Platform::Text>()) {
+            w.kind = WidgetKind::Text;
+            w.text = text->VisibleText();
+        } else if (auto* image = node.GetComponent<Platform::Image>()) {
+            w.kind = WidgetKind::Image;
+            w.atlas = image->AtlasName();
+            w.sprite = image->SpriteName();
+        }
+        if (operable || !w.tag.empty()) {
+            const Platform::InputResult check = Platform::InputRouting::CheckClick(const_cast<GameObject*>(&node));
+            w.clickable = check.Accepted();
+            w.refusal = check.reason;
+        }
+        out.push_back(std::move(w));
+    }
+    for (const GameObject* child : node.Children()) Walk(form, root, *child, out);
+}
+
+}  // namespace
+
+UiDriver::UiDriver(Platform::Host& host, Platform::UIComponent& ui) : _host(host), _ui(ui) {}
+
+std::vector<OpenFormInfo> UiDriver::Forms() const {
+    std::vector<OpenFormInfo> out;
+    for (Platform::UIGroup* group : GroupsBottomFirst(_ui)) {
+        std::vector<Platform::UIForm*> forms = group->GetAllUIForms();
+        for (auto it = forms.rbegin(); it != forms.rend(); ++it) out.push_back(InfoOf(**it));
+    }
+    const UIFormLayerState& layer = UIComponentExtend::Layer(_ui);
+    for (int32_t serial : _ui.GetAllLoadingUIFormSerialIds()) {
+        OpenFormInfo info;
+        info.serialId = serial;
+        info.formId = layer.FormIdOfRequest(serial);
+        info.name = info.formId ? UIFormTypeText(info.formId) : std::string("?");
+        if (const DRUIForm* row = GameTableRow<DRUIForm>(info.formId)) info.group = row->UIGroupName;
+        info.loading = true;
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+UGuiForm* UiDriver::FindForm(int32_t formId) const {
+    std::vector<Platform::UIGroup*> groups = GroupsBottomFirst(_ui);
+    for (auto g = groups.rbegin(); g != groups.rend(); ++g)
+        for (Platform::UIForm* form : (*g)->GetAllUIForms())
+            if (UGuiForm::ParseFormId(form->UIFormAssetName()) == formId)
+                if (auto* logic = form->LogicAs<UGuiForm>()) return logic;
+    return nullptr;
+}
+
+std::optional<FormDescription> UiDriver::Describe(int32_t formId) const {
+    UGuiForm* form = FindForm(formId);
+    if (!form || !form->GetUIForm()) return std::nullopt;
+    FormDescription d;
+    d.form = InfoOf(*form->GetUIForm());
+    Walk(*form, *form->gameObject(), *form->gameObject(), d.widgets);
+    return d;
+}
+
+GameObject* UiDriver::Resolve(int32_t formId, std::string_view target, std::string& why) const {
+    UGuiForm* form = FindForm(formId);
+    if (!form) {
+        bool loading = false;
+        for (const OpenFormInfo& f : Forms()) loading = loading || (f.loading && f.formId == formId);
+        why = UIFormTypeText(formId) + (loading ? " is still loading" : " is not open");
+        return nullptr;
+    }
+    const std::string key(target);
+    if (const UIConfigMono* config = form->Config())
+        if (const UIBindObject* b = config->GetBindEntityByTag(key)) {
+            if (GameObject* o = b->obj.Get()) return o;
+        }
+    if (GameObject* o = form->gameObject()->Find(target).Get()) return o;
+    why = UIFormTypeText(formId) + " has no tag or node '" + key + "'";
+    return nullptr;
+}
+
+DriverResult UiDriver::Click(int32_t formId, std::string_view target) {
+    std::string why;
+    GameObject* node = Resolve(formId, target, why);
+    if (!node) return {false, why};
+    Platform::InputResult r = Platform::InputRouting::Click(node);
+    return {r.Accepted(), r.reason};
+}
+
+DriverResult UiDriver::Toggle(int32_t formId, std::string_view target, bool on) {
+    std::string why;
+    GameObject* node = Resolve(formId, target, why);
+    if (!node) return {false, why};
+    auto* toggle = node->GetComponent<Platform::Toggle>();
+    if (!toggle) return {false, std::string(target) + " is not a toggle"};
+    if (toggle->IsOn() == on) return {true, {}};
+    Platform::InputResult r = Platform::InputRouting::Click(node);
+    if (!r.Accepted()) return {false, r.reason};
+    // Clicked, yet still as it was: its group keeps its only toggle that is on, on.
+    if (toggle->IsOn() != on) return {false, std::string(target) + " stays on: its toggle group needs one on"};
+    return {true, {}};
+}
+
+DriverResult UiDriver::Slide(int32_t formId, std::string_view target, float value) {
+    std::string why;
+    GameObject* node = Resolve(formId, target, why);
+    if (!node) return {false, why};
+    Platform::InputResult r = Platform::InputRouting::SetSliderValue(node, value);
+    return {r.Accepted(), r.reason};
+}
+
+DriverResult UiDriver::Type(int32_t formId, std::string_view target, std::string_view text) {
+    std::string why;
+    GameObject* node = Resolve(formId, target, why);
+    if (!node) return {false, why};
+    Platform::InputResult r = Platform::InputRouting::SubmitText(node, std::string(text));
+    return {r.Accepted(), r.reason};
+}
+
+void UiDriver::Back() { _host.Input().InjectKeyDown(Platform::KeyCode::Escape); }
+
+void UiDriver::Step(int64_t frames) {
+    if (frames > 0) _host.StepFrames(frames);
+}
+
+static int64_t FramesFor(const Platform::Host& host, double seconds) {
+    const double dt = host.Time().fixedDeltaTime;
+    if (!(seconds > 0.0) || !(dt > 0.0)) return 0;
+    return static_cast<int64_t>(std::llround(seconds / dt));
+}
+
+void UiDriver::Wait(double seconds) { Step(FramesFor(_host, seconds)); }
+
+bool UiDriver::UntilForm(int32_t formId, double seconds) {
+    const int64_t frames = FramesFor(_host, seconds);
+    return _host.RunUntil([&] { return FindForm(formId) != nullptr; }, static_cast<int>(std::min<int64_t>(frames, INT32_MAX)));
+}
+
+void UiDriver::Pause(double seconds) {
+    _host.Lifecycle().InjectPause(seconds);
+    _host.Step();
+    _host.Lifecycle().InjectResume();
+    _host.Step();
+}
+
+}  // namespace QXGame
