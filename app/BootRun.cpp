@@ -74,7 +74,7 @@ int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, 
         for (int64_t i = 0; i < *options.frames && !g_stop && !framework.Procedures().HasFailed(); ++i) host.Step();
         if (!framework.Procedures().HasFailed()) {
             const std::string state = GameStateManager::CurrentStateName();
-            out << fmt::format("agency: frame {}, {} of game time, procedure {}, game state {}\n",
+            out << fmt::format("agency: frame {}, {:.3f} s of game time, procedure {}, game state {}\n",
                                host.Time().frameCount, host.Time().time, framework.Procedures().CurrentProcedureName(),
                                state.empty() ? "none yet" : state);
         }

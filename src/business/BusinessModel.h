@@ -151,6 +151,8 @@ private:
     mutable const DRBuildingLevel* _currentRow = nullptr;
     mutable const DRBuildingLevel* _nextRow = nullptr;
     mutable const DRBuildingUnlock* _unlockRow = nullptr;
+    // An unreadable unlock condition is said once, not at every badge refresh.
+    mutable bool _reportedUnlockText = false;
 };
 
 struct BuildingModel : BaseModel {

@@ -175,6 +175,8 @@ bool BuildingData::CanUnlock() const {
     if (!row || !invest) return false;
     std::int32_t investLevel = 0, point = 0;
     if (!InvestData::ParseLevelPoint(row->InvestLevelToUnlock, investLevel, point)) {
+        if (_reportedUnlockText) return false;
+        _reportedUnlockText = true;
         EngineLog::Error("BuildingData: building " + std::to_string(buildingID) +
                          " has an unreadable InvestLevelToUnlock \"" + row->InvestLevelToUnlock + "\"");
         return false;

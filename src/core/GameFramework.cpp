@@ -34,10 +34,7 @@
 #include "platform_services/SDKManager.h"
 #include "tables/CsvConfigHelper.h"
 #include "tables/CsvLocalizationHelper.h"
-#if __has_include("ui/FormCatalog.h")
 #include "ui/FormCatalog.h"
-#define AGENCY_HAS_FORM_CATALOG 1
-#endif
 #include "ui/TextSettingsLoader.h"
 
 namespace QXGame {
@@ -204,9 +201,7 @@ void GameFramework::Start() {
     _started = true;
     InstallResourceManager();
     InstallDebugger();
-#ifdef AGENCY_HAS_FORM_CATALOG
     RegisterGameFormTemplates();
-#endif
     _procedures->AddProcedure<ProcedureLaunch>(_options.editorResourceMode ? _options.editorLanguage : std::nullopt);
     _procedures->AddProcedure<ProcedurePreload>();
     _procedures->AddProcedure<ProcedureAfterLoad>();

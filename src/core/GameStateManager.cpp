@@ -4,6 +4,7 @@
 
 #include "core/GameEntry.h"
 #include "core/GameStateTransitions.h"
+#include "core/MainController.h"
 #include "platform/Log.h"
 #include "platform/UIComponent.h"
 #include "tables/Constant.h"
@@ -96,6 +97,9 @@ std::vector<int32_t> GameStateManager::OldOpenUISerialIDList() {
 void GameStateManager::RunState(std::type_index type) {
     GameStateManager* m = Instance();
     if (!m) return;
+    // The back key, pause and resume must be handled whichever resource manager the boot
+    // installed (only the asset-package one makes the shell on its own).
+    MainController::Instance();
     if (m->_machine) m->_machine->Stop();
     m->_machine = std::make_unique<Platform::StateMachine>(m);
     Platform::StateMachine& machine = *m->_machine;

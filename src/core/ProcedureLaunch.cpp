@@ -9,10 +9,7 @@
 #include "core/DebugTool.h"
 #include "core/DevicePerformanceUtil.h"
 #include "core/GameEntry.h"
-#if __has_include("core/LaunchPage.h")
 #include "core/LaunchPage.h"
-#define AGENCY_HAS_LAUNCH_PAGE 1
-#endif
 #include "core/ProcedurePreload.h"
 #include "core/SoundExtension.h"
 #include "core/TimeManager.h"
@@ -145,10 +142,8 @@ void ProcedureLaunch::OpenLaunchPage() {
     bag->AddDelegage(LaunchPageClickActionKey, [this, visit](const std::vector<std::any>&) {
         if (!visit.expired()) _launchPageClick = true;
     });
-#ifdef AGENCY_HAS_LAUNCH_PAGE
     UIComponentExtend::OpenUI(*GameEntry::UI, UIFormType::LaunchUI, LaunchPage::AssetPath,
                               std::string(Constant::UIGroup::Loading), LaunchPagePriority, false, bag);
-#endif
 }
 
 void ProcedureLaunch::OnProcedureUpdate(float elapseSeconds, float realElapseSeconds) {

@@ -1,29 +1,30 @@
 #include "core/ProcedureMainGame.h"
 
 #include "anchors_live/AnchorProxy.h"
-#if __has_include("core/BGMManager.h")
 #include "core/BGMManager.h"
-#define AGENCY_HAS_BGM 1
-#endif
 #include "core/ChangeGameStateData.h"
 #include "core/GameEntry.h"
 #include "core/GameStateManager.h"
 #include "core/GameStateServices.h"
 #include "core/GameStates.h"
-#if __has_include("core/LaunchPage.h")
+#include "core/LaunchForms.h"
 #include "core/LaunchPage.h"
-#define AGENCY_HAS_LAUNCH_PAGE 1
-#endif
 #include "core/ProxyManager.h"
 #include "core/TimeHelper.h"
 #include "platform/UIComponent.h"
 #include "platform_services/MobileNotificationManager.h"
+#include "ui/FormTemplates.h"
 #include "ui/GameItemManager.h"
 #include "ui/UIComponentExtend.h"
 
 namespace QXGame {
 
 void ProcedureMainGame::OnProcedureEnter() {
+    // Forms (and the business scene) whose feature is not built yet get a stand-in now that the
+    // asset-id table says where they live; a real template registered earlier is kept.
+    RegisterGameStatePlaceholders();
+    FormTemplates::RegisterMissingPlaceholders();
+
     GameStateManager::RunState<GameState_Run>();
     TimeHelper::Login();
     MobileNotificationManager::Instance().ScheduleNotificationToday();
@@ -32,12 +33,7 @@ void ProcedureMainGame::OnProcedureEnter() {
         UIComponentExtend::OpenUIForm(*GameEntry::UI, UIFormType::BottomFunctionTabUI);
     }
 
-#ifdef AGENCY_HAS_LAUNCH_PAGE
-    const bool clicked = LaunchPage::IsClickStartButton;
-#else
-    const bool clicked = false;
-#endif
-    if (clicked) {
+    if (LaunchPage::IsClickStartButton) {
         _branch = FirstStateBranch::LaunchVideo;
         auto video = ChangeGameStateData_Video::Create(LaunchVideoName);
         video->StateFinishAction = [] {
@@ -65,9 +61,7 @@ void ProcedureMainGame::OnProcedureEnter() {
     }
 
     if (ProxyManager* proxies = ProxyManager::InstanceIfAlive()) proxies->EnterGameSuccess();
-#ifdef AGENCY_HAS_BGM
-    BGMManager::Init();
-#endif
+    BGMManager::Instance().Init();
 }
 
 void ProcedureMainGame::GuideDrawCard() {
@@ -80,11 +74,9 @@ void ProcedureMainGame::GuideDrawCard() {
 }
 
 void ProcedureMainGame::CloseLaunchPage() {
-#ifdef AGENCY_HAS_LAUNCH_PAGE
     LaunchPage::SetProcess_Static(1.0f, 0.1f, [] {
         if (GameEntry::UI) UIComponentExtend::CloseUIForm(*GameEntry::UI, UIFormType::LaunchUI);
     });
-#endif
 }
 
 }  // namespace QXGame

@@ -11,7 +11,8 @@
 //   end       an entry stops being current (replaced, cleared, or followed by a queued one),
 //             after its complete when both happen at once.
 // A queued entry (AddAnimation) with a delay of 0 or less starts when the entry before it
-// completes (its current loop, for a looping one), plus the delay.
+// completes (its current loop, for a looping one), plus the (negative) delay; a positive delay
+// counts from the start of the entry before it instead, and may cut that one short.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -354,7 +354,9 @@ struct SequenceNode final : Node {
         const double from = timeline;
         std::vector<double> points;
         if (to >= from) {
-            InnerPoints(fresh ? from - 1.0 : from, to, points);
+            // A point a hair past `to` counts as reached, as loop ends do.
+            InnerPoints(fresh ? from - 1.0 : from, to + kSlack, points);
+            for (double p : points) to = std::max(to, p);
             points.push_back(to);
             std::sort(points.begin(), points.end());
             points.erase(std::unique(points.begin(), points.end()), points.end());
@@ -386,9 +388,10 @@ struct SequenceNode final : Node {
         }
         // Backward: the same points from the other side, items in reverse order.
         for (const Item& item : items) {
-            if (item.start >= to && item.start < from) points.push_back(item.start);
-            if (item.tween) item.tween->Breakpoints(item.start, to - 1e-12, from - 1e-12, points);
+            if (item.start >= to - kSlack && item.start < from) points.push_back(item.start);
+            if (item.tween) item.tween->Breakpoints(item.start, to - kSlack - 1e-12, from - 1e-12, points);
         }
+        for (double p : points) to = std::min(to, p);
         points.push_back(to);
         std::sort(points.begin(), points.end(), std::greater<>());
         points.erase(std::unique(points.begin(), points.end()), points.end());

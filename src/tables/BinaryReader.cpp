@@ -14,6 +14,55 @@ bool ByteReader::FailPastEnd() {
     return Fail(fmt::format("read past the end of the data at byte {}", Position()));
 }
 
+bool ByteReader::Read7BitInt32Long(std::int32_t& value) {
+    const std::uint8_t* p = _pos;
+    std::uint32_t result = 0;
+    for (int shift = 0; shift < 28; shift += 7) {
+        if (p == _end) return FailPastEndAt(p);
+        std::uint8_t b = *p++;
+        result |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+        if (!(b & 0x80)) {
+            _pos = p;
+            value = static_cast<std::int32_t>(result);
+            return true;
+        }
+    }
+    if (p == _end) return FailPastEndAt(p);
+    std::uint8_t b = *p++;
+    if (b & 0x80) return FailBad7Bit();
+    result |= static_cast<std::uint32_t>(b & 0x0F) << 28;
+    _pos = p;
+    value = static_cast<std::int32_t>(result);
+    return true;
+}
+
+bool ByteReader::Read7BitInt64Long(std::int64_t& value) {
+    const std::uint8_t* p = _pos;
+    std::uint64_t result = 0;
+    for (int shift = 0; shift < 63; shift += 7) {
+        if (p == _end) return FailPastEndAt(p);
+        std::uint8_t b = *p++;
+        result |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+        if (!(b & 0x80)) {
+            _pos = p;
+            value = static_cast<std::int64_t>(result);
+            return true;
+        }
+    }
+    if (p == _end) return FailPastEndAt(p);
+    std::uint8_t b = *p++;
+    if (b & 0x80) return FailBad7Bit();
+    result |= static_cast<std::uint64_t>(b & 0x01) << 63;
+    _pos = p;
+    value = static_cast<std::int64_t>(result);
+    return true;
+}
+
+bool ByteReader::FailPastEndAt(const std::uint8_t* at) {
+    _pos = at;
+    return FailPastEnd();
+}
+
 bool ByteReader::FailBad7Bit() { return Fail("7 bit encoded int is invalid."); }
 
 bool ByteReader::FailNegativeTextLength(std::int32_t length) {

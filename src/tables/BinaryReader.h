@@ -156,56 +156,13 @@ private:
         return true;
     }
 
-    bool Read7BitInt32Long(std::int32_t& value) {
-        const std::uint8_t* p = _pos;
-        std::uint32_t result = 0;
-        for (int shift = 0; shift < 28; shift += 7) {
-            if (p == _end) [[unlikely]] return FailPastEndAt(p);
-            std::uint8_t b = *p++;
-            result |= static_cast<std::uint32_t>(b & 0x7F) << shift;
-            if (!(b & 0x80)) {
-                _pos = p;
-                value = static_cast<std::int32_t>(result);
-                return true;
-            }
-        }
-        if (p == _end) [[unlikely]] return FailPastEndAt(p);
-        std::uint8_t b = *p++;
-        if (b & 0x80) [[unlikely]] return FailBad7Bit();
-        result |= static_cast<std::uint32_t>(b & 0x0F) << 28;
-        _pos = p;
-        value = static_cast<std::int32_t>(result);
-        return true;
-    }
-
-    bool Read7BitInt64Long(std::int64_t& value) {
-        const std::uint8_t* p = _pos;
-        std::uint64_t result = 0;
-        for (int shift = 0; shift < 63; shift += 7) {
-            if (p == _end) [[unlikely]] return FailPastEndAt(p);
-            std::uint8_t b = *p++;
-            result |= static_cast<std::uint64_t>(b & 0x7F) << shift;
-            if (!(b & 0x80)) {
-                _pos = p;
-                value = static_cast<std::int64_t>(result);
-                return true;
-            }
-        }
-        if (p == _end) [[unlikely]] return FailPastEndAt(p);
-        std::uint8_t b = *p++;
-        if (b & 0x80) [[unlikely]] return FailBad7Bit();
-        result |= static_cast<std::uint64_t>(b & 0x01) << 63;
-        _pos = p;
-        value = static_cast<std::int64_t>(result);
-        return true;
-    }
+    // The longer forms, out of line so the one-byte path inlines everywhere.
+    [[gnu::noinline]] bool Read7BitInt32Long(std::int32_t& value);
+    [[gnu::noinline]] bool Read7BitInt64Long(std::int64_t& value);
 
     // The failures build their messages out of line, so the read paths stay small.
     [[gnu::cold]] bool FailPastEnd();
-    [[gnu::cold]] bool FailPastEndAt(const std::uint8_t* at) {
-        _pos = at;
-        return FailPastEnd();
-    }
+    [[gnu::cold]] bool FailPastEndAt(const std::uint8_t* at);
     [[gnu::cold]] bool FailBad7Bit();
     [[gnu::cold]] bool FailNegativeTextLength(std::int32_t length);
     [[gnu::cold]] bool FailTextPastEnd(std::int32_t length);

@@ -102,7 +102,8 @@ template <class Row>
 bool DecodeRow(const std::uint8_t* body, std::size_t length, Row& row, std::string& error) {
     ByteReader reader(body, length);
     bool ok = true;
-    VisitColumns(row, [&](std::string_view column, auto& field) {
+    // Forced inline: a call per cell costs as much as reading most cells.
+    VisitColumns(row, [&](std::string_view column, auto& field) __attribute__((always_inline)) {
         if (ok && !ReadCell(reader, field)) [[unlikely]] {
             ok = false;
             SetColumnError(error, column, reader);

@@ -1,5 +1,6 @@
 #include "ui/FormCatalog.h"
 
+#include "core/AndroidExitUI.h"
 #include "core/LaunchPage.h"
 #include "core/LoadingUI.h"
 #include "core/VideoPlayerUI.h"

@@ -12,6 +12,7 @@
 #include "core/framework/EventManager.h"
 #include "core/framework/RedPointSystem.h"
 #include "platform/Log.h"
+#include "platform/UIText.h"
 #include "tables/AtlasID.h"
 #include "tables/Constant.h"
 #include "ui/GameItemProxy.h"
@@ -295,6 +296,10 @@ std::string GameItemManager::ConversionNumToString(std::int64_t num) {
 std::string GameItemManager::GetGameItemText(GameItemType gameItemType, std::int64_t count) {
     if (gameItemType == GameItemType::CashByTimes) count = GetRewardCount(gameItemType, count);
     return "+" + ConversionNumToString(count);
+}
+
+void GameItemManager::SetGameItemText(Platform::Text& text, GameItemType gameItemType, std::int64_t count) {
+    text.SetText(GetGameItemText(gameItemType, count));
 }
 
 Platform::Color GameItemManager::GetItemFontColor(const GameItemData& item) {

@@ -26,6 +26,10 @@
 
 namespace QXGame {
 
+namespace Platform {
+class Text;
+}
+
 // A sprite by atlas folder and sprite name.
 struct GameItemSprite {
     std::string atlas;
@@ -74,6 +78,7 @@ public:
 
     // The reward text: "+" and the short number of count (CashByTimes first turned into cash).
     static std::string GetGameItemText(GameItemType gameItemType, std::int64_t count);
+    static void SetGameItemText(Platform::Text& text, GameItemType gameItemType, std::int64_t count);
     // Item texts are opaque white for every record.
     static Platform::Color GetItemFontColor(const GameItemData& item);
 

@@ -224,6 +224,23 @@ TEST_F(InvestProxyTest, SavedDocumentIsExactAndReloads) {
     EXPECT_TRUE(Invest().Data.DrInvestChooseEvents.empty());
 }
 
+TEST(InvestLevelPointTextTest, OnlyLevelDashPointReads) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::int32_t level, point;
+    };
+    const Case cases[] = {{"1-1", true, 1, 1},  {"14-3", true, 14, 3}, {"3-", false, 0, 0},   {"-2", false, 0, 0},
+                          {"a-b", false, 0, 0}, {"1-2-3", false, 0, 0}, {"", false, 0, 0}, {"7", false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::int32_t level = 0, point = 0;
+        EXPECT_EQ(InvestData::ParseLevelPoint(c.text, level, point), c.ok);
+        EXPECT_EQ(level, c.level);
+        EXPECT_EQ(point, c.point);
+    }
+}
+
 // ---- a level with fewer than two points ----
 
 class InvestSinglePointTest : public InvestProxyTest {

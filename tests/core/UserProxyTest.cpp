@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         ProxyTestFixture::SetUp();
         // (level, profit to unlock, fans to unlock, staff limit); level 3 is the highest.
-        AddUserLevels({{1, 0, 200, 5}, {2, 0, 500, 8}, {3, 0, 900, 12}});
+        AddUserLevels({{1, 0, 200, 5}, {2, 1, 500, 8}, {3, 0, 900, 12}});
         config->AddConfig(std::string(Constant::Config::Game_DefaultNicknames), "Rookie");
         ProxyManager* manager = ProxyManager::Instance();
         manager->ProxyInitDataList = {ProxyInitData::Of<UserProxy>(), ProxyInitData::Of<UnifyFunctionUnlockProxy>()};
@@ -103,6 +103,12 @@ TEST_F(UserProxyTest, UpgradeNeedsTheFansAndProfitOfTheCurrentLevel) {
     }
     EXPECT_EQ(user->GetFansToUnlock(), 200);
     EXPECT_EQ(user->GetProfitToUnlock(), 0);
+
+    // Level 2 also wants 1 profit per second, which a game without a business does not make.
+    user->userLevel = 2;
+    user->fans = 100000;
+    EXPECT_EQ(user->GetProfitToUnlock(), 1);
+    EXPECT_FALSE(user->CanUpgradeLevel());
 }
 
 TEST_F(UserProxyTest, ALevelUpRunsItsStepsInOrderAndRefetchesTheRows) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "business/EconomyFixture.h"
+#include "platform/UIText.h"
 #include "tables/Constant.h"
 
 namespace QXGame {
@@ -174,7 +175,9 @@ TEST_F(GameItemManagerTest, CashByTimesIsPaidAtTheCurrentProfit) {
     EXPECT_EQ(GameItemManager::GetRewardCount(T::Coin, 2), 2);
     GameItemManager::AddItem(T::CashByTimes, 2);
     EXPECT_EQ(Count(T::Cash), 3000);
-    EXPECT_EQ(GameItemManager::GetGameItemText(T::CashByTimes, 2), "+3K");
+    Platform::Text text;
+    GameItemManager::SetGameItemText(text, T::CashByTimes, 2);
+    EXPECT_EQ(text.GetText(), "+3K");
     EXPECT_EQ(GameItemManager::GetGameItemText(T::Coin, 1550000), "+1.6M");
 }
 
