@@ -4,8 +4,12 @@
 #include <string_view>
 
 #include "core/AssetPackageManager.h"
+#include "core/BGMManager.h"
 #include "core/EventSystemTool.h"
 #include "core/GameEntry.h"
+#include "core/GameStateManager.h"
+#include "core/LaunchPage.h"
+#include "core/MainController.h"
 #include "core/ProcedureAfterLoad.h"
 #include "core/ProcedureBase.h"
 #include "core/ProcedureLaunch.h"
@@ -13,6 +17,7 @@
 #include "core/ProcedurePreload.h"
 #include "core/ProxyManager.h"
 #include "core/ResourceIdentificationTool.h"
+#include "core/SoundExtension.h"
 #include "core/TimeManager.h"
 #include "core/framework/PlayerPrefsKeyTool.h"
 #include "devtools/DebugHandler.h"
@@ -31,10 +36,15 @@
 #include "platform/SettingsStore.h"
 #include "platform/SoundComponent.h"
 #include "platform/UIComponent.h"
+#include "platform/UIForm.h"
+#include "platform/UIText.h"
+#include "platform/VideoPlayer.h"
+#include "platform_services/MobileNotificationManager.h"
 #include "platform_services/SDKManager.h"
 #include "tables/CsvConfigHelper.h"
 #include "tables/CsvLocalizationHelper.h"
 #include "ui/FormCatalog.h"
+#include "ui/ProgressLiner.h"
 #include "ui/TextSettingsLoader.h"
 
 namespace QXGame {
@@ -156,6 +166,8 @@ GameFramework::~GameFramework() {
     // Managers of this run that live on the scene: they must not outlive the components they use.
     ProxyManager::Dispose();
     TimeManager::Dispose();
+    MainController::Dispose();
+    GameStateManager::Dispose();
 
     ClearSlot(GameEntry::Base, _base.get());
     ClearSlot(GameEntry::Config, _config.get());
@@ -194,19 +206,42 @@ GameFramework::~GameFramework() {
     DebugHandler::Dispose();
     SDKManager::ResetForNewRun();
     TextSettingsLoader::ResetRunState();
+    MobileNotificationManager::Dispose();
+    BGMManager::Dispose();
+    SoundExtension::ResetRunState();
+    GameStateManager::ResetRunState();
+    LaunchPage::IsClickStartButton = false;
 }
 
 void GameFramework::Start() {
     if (_started) return;
     _started = true;
+    // The app shell (back key, logout time at pause and quit) lives for the whole run.
+    MainController::Instance();
     InstallResourceManager();
     InstallDebugger();
     RegisterGameFormTemplates();
+    // No video file ships with this build: the launch video is a clip of its length.
+    Platform::VideoClipCatalog::Register(std::string(LaunchVideoFile), Platform::VideoClipInfo{LaunchVideoSeconds});
     _procedures->AddProcedure<ProcedureLaunch>(_options.editorResourceMode ? _options.editorLanguage : std::nullopt);
     _procedures->AddProcedure<ProcedurePreload>();
     _procedures->AddProcedure<ProcedureAfterLoad>();
     _procedures->AddProcedure<ProcedureMainGame>();
+    _procedures->AddFailureListener([](const std::string& message) { ShowFailureOnLaunchPage(message); });
     _procedures->StartProcedure<ProcedureLaunch>();
+}
+
+void GameFramework::ShowFailureOnLaunchPage(const std::string& message) {
+    if (!GameEntry::UI) return;
+    Platform::UIForm* form = GameEntry::UI->GetUIForm(std::string_view(LaunchPage::AssetPath));
+    LaunchPage* page = form ? form->LogicAs<LaunchPage>() : nullptr;
+    if (!page) return;
+    // The bar stops where it is and its text gives the reason instead of a percentage.
+    ProgressLiner* bar = page->progressLiner.Get();
+    Platform::ComponentRef<Platform::Text> text = page->percentText;
+    page->SetProcess(bar ? bar->Percent() : 0.0f, 0.0f, [text, message] {
+        if (Platform::Text* t = text.Get()) t->SetText(std::string(BootFailedText) + message);
+    });
 }
 
 void GameFramework::InstallResourceManager() {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Localization.h"
 #include "platform/ResourceManager.h"
@@ -80,6 +81,12 @@ struct GameFrameworkOptions {
 
 class GameFramework {
 public:
+    // The launch video (a clip of this length stands in for the file).
+    static constexpr std::string_view LaunchVideoFile = "LaunchVideo.mp4";
+    static constexpr double LaunchVideoSeconds = 30.0;
+    // What the launch page shows, followed by the reason, when the boot cannot go on.
+    static constexpr std::string_view BootFailedText = "The game could not start: ";
+
     // Makes every component and fills GameEntry; nothing runs until Start. The Host must outlive
     // the framework.
     GameFramework(Platform::Host& host, GameFrameworkOptions options);
@@ -107,6 +114,9 @@ public:
     // Headless: steps the Host until the boot has failed or `frames` frames have run. 0, or 1
     // when the boot failed (its message in `failure`).
     int RunHeadless(int64_t frames, std::string& failure);
+
+    // Stops the launch page's bar and shows the reason in its text (nothing when it is not open).
+    static void ShowFailureOnLaunchPage(const std::string& message);
 
 private:
     void InstallResourceManager();

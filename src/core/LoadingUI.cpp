@@ -38,9 +38,8 @@ void LoadingUI::RegisterTemplate() {
         "LoadingUI");
 }
 
-void LoadingComponent::OnEnable() {
-    GameObject* icon = loading.Get();
-    if (!icon) return;
+void LoadingComponent::Begin() {
+    if (IsTurning() || !loading.IsAlive() || !IsActiveAndEnabled()) return;
     Platform::GameObjectRef ref = loading;
     _turn = Platform::Tweens::To(
                 [ref] { return ref.Get() ? ref.Get()->LocalEulerAngles().z : 0.0f; },
@@ -58,7 +57,7 @@ void LoadingComponent::OnEnable() {
                 .SetTarget(ref);
 }
 
-void LoadingComponent::OnDisable() {
+void LoadingComponent::End() {
     _turn.Kill();
     _turn = {};
 }

@@ -21,18 +21,25 @@ public:
 };
 
 // Turns `loading` by -360 degrees about the screen axis every 5 s, added to its rotation, at a
-// constant speed and without end, while this component's object is shown.
-class LoadingComponent : public Platform::Component {
+// constant speed and without end, while the overlay is shown (open and not hidden).
+class LoadingComponent : public Platform::Component, public IUGUIChild {
 public:
     static constexpr float TurnSeconds = 5.0f;
     Platform::GameObjectRef loading;
     bool IsTurning() const { return _turn.IsActive(); }
 
+    void OnInit() override {}
+    void OnOpen() override { Begin(); }
+    void OnUpdate(float, float) override {}
+    void OnClose() override { End(); }
+
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnable() override { Begin(); }
+    void OnDisable() override { End(); }
 
 private:
+    void Begin();
+    void End();
     Platform::Tween _turn;
 };
 

@@ -43,7 +43,7 @@ public:
 
     // Least significant group of 7 bits first; bit 7 says another byte follows. The fifth byte
     // gives only its low 4 bits, and must not ask for a sixth.
-    bool Read7BitInt32(std::int32_t& value) {
+    [[gnu::always_inline]] bool Read7BitInt32(std::int32_t& value) {
         // Most ints in a table are 0 to 127: one byte, one test.
         if (_pos != _end && *_pos < 0x80) [[likely]] {
             value = *_pos++;
@@ -53,7 +53,7 @@ public:
     }
 
     // The same with up to ten bytes; the tenth gives only its low bit.
-    bool Read7BitInt64(std::int64_t& value) {
+    [[gnu::always_inline]] bool Read7BitInt64(std::int64_t& value) {
         if (_pos != _end && *_pos < 0x80) [[likely]] {
             value = *_pos++;
             return true;

@@ -1,5 +1,6 @@
 #include "tables/TableCodec.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/TextFormat.h"
@@ -75,8 +76,14 @@ std::size_t CountBinaryRows(std::span<const std::uint8_t> bytes) {
     ByteReader reader(bytes.data(), bytes.size());
     std::size_t rows = 0;
     std::int32_t length = 0;
-    while (!reader.AtEnd() && reader.Read7BitInt32(length) && length >= 0 &&
-           reader.Skip(static_cast<std::size_t>(length))) {
+    // Each length says where the next one is, so on a file not yet in cache every row would wait
+    // for memory in turn. Asking for the bytes ahead in file order keeps the walk streaming.
+    constexpr std::size_t kAhead = 4096;
+    std::size_t fetched = 0;
+    while (!reader.AtEnd()) {
+        std::size_t want = std::min(bytes.size(), reader.Position() + kAhead);
+        for (; fetched < want; fetched += 64) __builtin_prefetch(bytes.data() + fetched);
+        if (!reader.Read7BitInt32(length) || length < 0 || !reader.Skip(static_cast<std::size_t>(length))) break;
         ++rows;
     }
     return rows;

@@ -272,12 +272,14 @@ int32_t UIComponentExtend::GetAllLoadingCount(UIComponent& ui, std::string_view 
 void UIComponentExtend::TakeNextQueued(UIComponent& ui, int32_t closingFormId) {
     UIFormLayerState& layer = Layer(ui);
     layer.RemoveUIInfo(closingFormId);
-    if (layer.CacheUIInfo.empty()) return;
-    if (HasMutexUI(ui)) return;
-    // Out of the queue before it opens, so that nothing the opening sets off can take it again.
-    SingleUIInfo next = std::move(layer.CacheUIInfo.front());
-    layer.CacheUIInfo.erase(layer.CacheUIInfo.begin());
-    OpenUIForm(ui, next.uiType, std::move(next.userData), false);
+    // A waiting form that opens nothing (no row or path any more, already open) must not leave
+    // the ones behind it waiting for some unrelated close: go on until one opens.
+    while (!layer.CacheUIInfo.empty() && !HasMutexUI(ui)) {
+        // Out of the queue before it opens, so that nothing the opening sets off can take it again.
+        SingleUIInfo next = std::move(layer.CacheUIInfo.front());
+        layer.CacheUIInfo.erase(layer.CacheUIInfo.begin());
+        OpenUIForm(ui, next.uiType, std::move(next.userData), false);
+    }
 }
 
 }  // namespace QXGame

@@ -146,7 +146,8 @@ public:
     static int32_t GetAllLoadingCount(Platform::UIComponent& ui, std::string_view groupName);
 
     // The queue step every form's base close runs: drop the closing form's shown entry; when a
-    // form waits and no mutex form is shown any more, open the first waiting one.
+    // form waits and no mutex form is shown any more, open the first waiting one (and, when that
+    // one opens nothing, the next, so the queue never stalls with nothing shown).
     static void TakeNextQueued(Platform::UIComponent& ui, int32_t closingFormId);
 
     // The asset path of a form id from the asset-id table; empty when it has none.

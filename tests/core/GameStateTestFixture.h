@@ -18,6 +18,7 @@
 #include "core/EventSystemTool.h"
 #include "core/GameStateManager.h"
 #include "core/GameStateServices.h"
+#include "core/GameStateTransitions.h"
 #include "core/LaunchForms.h"
 #include "core/LaunchPage.h"
 #include "core/MainController.h"
@@ -149,7 +150,7 @@ protected:
         AddFormPaths();
         RegisterLaunchFormTemplates();
         RegisterGameStatePlaceholders();
-        for (int32_t id : {10001, 10996, 10997, 10301, 10014, 10404, 10402})
+        for (int32_t id : {10001, 10016, 10106, 10996, 10997, 10301, 10014, 10404, 10402})
             FormTemplates::RegisterPlaceholder(id, FormPath(id));
         RegisterBackKeyDialogs();
         // A business map with one building, so a test sees the scene come and go.
@@ -211,7 +212,7 @@ protected:
         };
         for (const Row& r : {Row{10000, "Default", false}, Row{10001, "Dialog", false}, Row{10003, "Loading", false},
                              Row{10005, "Default", false}, Row{10008, "Default", false}, Row{10011, "Fullscreen", false},
-                             Row{10014, "Guide", false}, Row{10015, "Loading", false}, Row{10016, "Dialog", true},
+                             Row{10014, "Guide", false}, Row{10015, "Loading", false}, Row{10016, "Dialog", true}, Row{10106, "Dialog", true},
                              Row{kBackBlockedDialog, "Dialog-0", false}, Row{kBackClosableDialog, "Dialog-0", false},
                              Row{10101, "Default", false}, Row{10301, "Fullscreen", false},
                              Row{10306, "Default", false}, Row{10401, "Default", false}, Row{10402, "Fullscreen", false},
@@ -244,7 +245,7 @@ protected:
 
     void AddFormPaths() {
         std::string xml = "<Root>";
-        for (int32_t id : {10000, 10001, 10003, 10005, 10008, 10011, 10014, 10015, 10016, kBackBlockedDialog,
+        for (int32_t id : {10000, 10001, 10003, 10005, 10008, 10011, 10014, 10015, 10016, 10106, 10403, kBackBlockedDialog,
                            kBackClosableDialog, 10101, 10301, 10306, 10401, 10402, 10404, 10601, 10996, 10997, 11000,
                            83010, 83001, 83002})
             xml += "<Resource AssetID=\"" + std::to_string(id) + "\" AssetPath=\"" +

@@ -71,6 +71,8 @@ protected:
                 UIComponentExtend::OpenUIForm(*ui, kForm.at(arg[0]), {}, false);
             } else if (op == "close") {
                 UIComponentExtend::CloseUIForm(*ui, kForm.at(arg[0]));
+            } else if (op == "unlist") {
+                SetPathKnown(kForm.at(arg[0]), false);
             } else if (op == "direct") {
                 // What the game-state machine does: the framework's own close by serial id.
                 UGuiForm* f = Form(kForm.at(arg[0]));
@@ -110,7 +112,7 @@ TEST_F(FormLayerTest, MutexScenarios) {
         {"a load cancelled by id lets the waiting form open",
          "open A; open B; queue=B; close A; queue=; frame; open=B; shown=B"},
         {"a waiting form that can no longer open is dropped at its turn",
-         "open A; frame; open B; open! B; frame; open=AB; queue=B; close A; frame; open=B; queue="},
+         "open A; frame; open B; open C; unlist B; close A; frame; open=C; queue=; shown=C"},
         {"a load that fails drops its id and lets the waiting form open",
          "open F; open B; queue=B; frame; frame; open=B; queue=; shown=B"},
     };
@@ -124,6 +126,7 @@ TEST_F(FormLayerTest, MutexScenarios) {
         }
         Layer().CacheUIInfo.clear();
         Layer().ShowedUIInfo.clear();
+        SetPathKnown(kForm.at('B'), true);
         StepFrames(2);
     }
 }

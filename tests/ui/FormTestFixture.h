@@ -4,14 +4,19 @@
 // adds, and the asset-id table of those forms. Test forms record their hooks in `log`.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/DataTableAccess.h"
 #include "core/GameEntry.h"
 #include "core/ResourceIdentificationTool.h"
 #include "platform/DataTableStore.h"
 #include "platform/FileAssets.h"
+#include "platform/Image.h"
+#include "platform/UICanvas.h"
+#include "platform/PrefabRegistry.h"
 #include "platform/PrefabResourceManager.h"
 #include "platform/ResourceComponent.h"
 #include "platform/Tween.h"
@@ -110,11 +115,7 @@ protected:
         std::string error;
         ASSERT_TRUE(uiForms->AddDataRow(std::move(row), error)) << error;
         _paths.push_back(spec.id);
-        std::string xml = "<Resources>";
-        for (int32_t id : _paths) xml += "<Resource AssetID=\"" + std::to_string(id) + "\" AssetPath=\"" + PathOf(id) + "\"/>";
-        xml += "</Resources>";
-        ResourceIdentificationTool::Dispose();
-        ASSERT_TRUE(ResourceIdentificationTool::Instance().InitResourceIdentificationInfos(xml));
+        WriteAssetIdTable();
         if (!spec.registered) return;
         const int32_t order = spec.canvasOrder;
         switch (spec.base) {
@@ -144,6 +145,15 @@ protected:
         _registered.push_back(spec.id);
     }
 
+    // A form with a class and template of the test's own.
+    template <class T>
+    void AddCustomForm(FormSpec spec, std::function<void(Platform::GameObject&, T&)> fill) {
+        spec.registered = false;
+        AddForm(spec);
+        FormTemplates::Register<T>(spec.id, PathOf(spec.id), std::move(fill));
+        _registered.push_back(spec.id);
+    }
+
     // The form's nodes: a canvas with the given order, a body ("panel" for dialogs) with a title
     // and a close button bound as "Close".
     static void BuildBody(Platform::GameObject& root, int32_t canvasOrder, bool dialog) {
@@ -154,6 +164,21 @@ protected:
         auto& close = UIBuild::Widget<Button>(root, body + "Close");
         UIBuild::Widget<Image>(root, body + "Close");
         UIBuild::Bind(root, "Close", close);
+    }
+
+    // Takes the form's asset path out of the asset-id table, or puts it back.
+    void SetPathKnown(int32_t id, bool known) {
+        std::erase(_paths, id);
+        if (known) _paths.push_back(id);
+        WriteAssetIdTable();
+    }
+    void WriteAssetIdTable() {
+        std::string xml = "<Resources>";
+        for (int32_t id : _paths)
+            xml += "<Resource AssetID=\"" + std::to_string(id) + "\" AssetPath=\"" + PathOf(id) + "\"/>";
+        xml += "</Resources>";
+        ResourceIdentificationTool::Dispose();
+        ASSERT_TRUE(ResourceIdentificationTool::Instance().InitResourceIdentificationInfos(xml));
     }
 
     void Open(int32_t id, std::any userData = {}) { UIComponentExtend::OpenUIForm(*ui, id, std::move(userData)); }

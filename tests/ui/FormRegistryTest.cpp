@@ -1,0 +1,98 @@
+// Every registered form template opens and closes headless on the shipped form rows and asset
+// ids, so a form that cannot open is caught when it is added.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "FormTestFixture.h"
+#include "tables/TableCodec.h"
+#include "ui/FormCatalog.h"
+
+namespace QXGame {
+namespace {
+
+std::filesystem::path SourceDir() {
+    const char* dir = std::getenv("AGENCY_SOURCE_DIR");
+    return dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class FormRegistryTest : public Testing::FormFixture {
+protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        AllowUncaughtExceptions();  // reported per form below, with the form's name
+        const std::string rows = ReadFile(SourceDir() / "data/tables/UIForm.txt");
+        ASSERT_FALSE(rows.empty());
+        std::string error;
+        ASSERT_TRUE(TableCodec::ParseTextTable<DRUIForm>(
+            rows, [&](DRUIForm&& row, std::string& e) { return uiForms->AddDataRow(std::move(row), e); }, error))
+            << error;
+        const std::string ids = ReadFile(SourceDir() / "data/config/ResourcesIdentification.xml");
+        ASSERT_TRUE(ResourceIdentificationTool::Instance().InitResourceIdentificationInfos(ids));
+        RegisterGameFormTemplates();
+        FormTemplates::RegisterMissingPlaceholders();
+    }
+    void TearDown() override {
+        for (const FormTemplates::Entry& e : FormTemplates::All())
+            if (e.placeholder) FormTemplates::Unregister(e.formId);
+        FormFixture::TearDown();
+    }
+};
+
+bool HasBase(UGuiForm* form, UIFormBase base) {
+    switch (base) {
+        case UIFormBase::ScaleDialog: return dynamic_cast<ScaleDialog*>(form) != nullptr;
+        case UIFormBase::PopUpDialog: return dynamic_cast<PopUpDialog*>(form) != nullptr;
+        case UIFormBase::UGuiForm: return dynamic_cast<ScaleDialog*>(form) == nullptr && dynamic_cast<PopUpDialog*>(form) == nullptr;
+        case UIFormBase::None: return false;
+    }
+    return false;
+}
+
+TEST_F(FormRegistryTest, EveryRegisteredFormOpensAndCloses) {
+    const std::vector<FormTemplates::Entry> entries = FormTemplates::All();
+    int realForms = 0;
+    for (const FormTemplates::Entry& e : entries) {
+        SCOPED_TRACE(e.className + " (" + std::to_string(e.formId) + ")");
+        if (!e.placeholder) ++realForms;
+        EXPECT_EQ(e.assetPath, ResourceIdentificationTool::Instance().GetAssetPathById(e.formId))
+            << "the template is registered under another path than the asset-id table gives";
+        ASSERT_NE(GameTableRow<DRUIForm>(e.formId), nullptr) << "no UIForm row";
+
+        Platform::ScopedLogCapture capture;
+        UIComponentExtend::OpenUIForm(*ui, e.formId);
+        ASSERT_TRUE(StepUntil([&] { return Form(e.formId) != nullptr; }, 5)) << "did not open";
+        UGuiForm* form = Form(e.formId);
+        EXPECT_TRUE(HasBase(form, UIFormBaseOf(e.formId))) << "derives from another base than the form table says";
+        StepSeconds(0.5);
+        ASSERT_NE(Form(e.formId), nullptr) << "closed itself";
+
+        UIComponentExtend::CloseUIForm(*ui, e.formId);
+        StepFrames(2);
+        EXPECT_EQ(Form(e.formId), nullptr) << "did not close";
+        EXPECT_FALSE(capture.Contains(Platform::LogLevel::Error, std::string(Platform::kUncaughtExceptionPrefix)))
+            << "a hook threw";
+        EXPECT_TRUE(Layer().ShowedUIInfo.empty());
+        EXPECT_TRUE(Layer().CacheUIInfo.empty());
+    }
+    // Every form id with a form class has a template, real or stand-in.
+    for (UIFormType t : AllUIFormTypes()) {
+        const int32_t id = static_cast<int32_t>(t);
+        if (UIFormBaseOf(id) != UIFormBase::None) {
+            EXPECT_NE(FormTemplates::Find(id), nullptr) << id;
+        }
+    }
+    EXPECT_GT(realForms, 0);
+}
+
+}  // namespace
+}  // namespace QXGame
