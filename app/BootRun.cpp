@@ -42,12 +42,6 @@ void QuitThroughLifecycle(Platform::Host& host) {
 
 }  // namespace
 
-// Until the presenter is part of the build: say so and run nothing (the real one replaces this).
-__attribute__((weak)) int RunPresenter(Platform::Host&, const PresenterOptions&) {
-    std::cerr << "agency: the text presenter is not part of this build; use --frames N\n";
-    return 2;
-}
-
 int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, std::ostream& err) {
     const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     GameFrameworkOptions frameworkOptions;

@@ -98,8 +98,15 @@ public:
             building.hireStaffCount = 40;
             if (anchorsInSlots) building.hireAnchor = {2 * b - 1, -1, 2 * b};
         }
-        // Worst case: the cash counter is on screen, so every payment is announced.
-        GameStateManager::RunState<GameState_Business>();
+    }
+
+    // In the business state the cash counter is on screen, so every payment is announced
+    // (CurrencyChange and the eleven building badges); in the live state it is not.
+    void CashOnScreen(bool shown) {
+        if (shown)
+            GameStateManager::RunState<GameState_Business>();
+        else
+            GameStateManager::RunState<GameState_Live>();
     }
     ~Economy() {
         GameStateManager::ResetRunState();
@@ -126,13 +133,15 @@ private:
 
 void BM_BusinessUpdateOnIncomeFrame(benchmark::State& state) {
     Economy economy(state.range(0) != 0);
+    economy.CashOnScreen(state.range(1) != 0);
     economy.OnIncomeFrame();
     for (auto _ : state) economy.business->OnUpdate();
     benchmark::DoNotOptimize(GameItemManager::GetItemCount(GameItemType::Cash));
     state.SetItemsProcessed(state.iterations());
 }
-// 0: staff only; 1: two anchors in every building as well.
-BENCHMARK(BM_BusinessUpdateOnIncomeFrame)->Arg(0)->Arg(1);
+// (anchors in slots, cash on screen): staff only or two anchors in every building as well; the
+// counter told or not. The target is for the first two.
+BENCHMARK(BM_BusinessUpdateOnIncomeFrame)->ArgNames({"anchors", "shown"})->Args({0, 1})->Args({0, 0})->Args({1, 1});
 
 void BM_BusinessUpdateOnOtherFrames(benchmark::State& state) {
     Economy economy(false);
@@ -141,6 +150,7 @@ void BM_BusinessUpdateOnOtherFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_BusinessUpdateOnOtherFrames);
 
+// 0: staff only (the target); 1: two anchors in every building as well.
 void BM_GetTotalProfitPerSeconds(benchmark::State& state) {
     Economy economy(state.range(0) != 0);
     for (auto _ : state) benchmark::DoNotOptimize(economy.business->GetTotalProfitPerSeconds());

@@ -1,8 +1,11 @@
 // Decoding tables, the way the boot does it. Targets: every shipped table decoded into a fresh
 // table store in under 2 ms; on a large generated table, decoding runs at 0.10 or more of the
-// speed of a plain memcpy of the same bytes (compare the bytes_per_second lines of the same
-// shape; each decode line also carries the ratio as "vs_memcpy"). Two shapes: rows of many
-// small cells, where the per-row allocations dominate, and rows of long texts.
+// speed of a plain memcpy of the same bytes. Each large-table line carries that figure as
+// "ratio_to_memcpy": memcpy time over decode time, the memcpy timed in the same iterations as the
+// decode (right after it, with the rows still alive), so a busy machine slows both alike. The
+// BM_MemcpySameBytes lines are the same copy in a tight loop, with the bytes hot in cache.
+// Two shapes: rows of many small cells, where the per-row allocations dominate, and rows of long
+// texts.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -115,27 +118,15 @@ const std::vector<std::uint8_t>& CommentShapedTable() {
     return bytes;
 }
 
-double MemcpyBytesPerSecond(const std::vector<std::uint8_t>& bytes) {
-    std::vector<std::uint8_t> copy(bytes.size());
-    auto start = std::chrono::steady_clock::now();
-    int rounds = 0;
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200)) {
-        std::memcpy(copy.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-        ++rounds;
-    }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return static_cast<double>(bytes.size()) * rounds / seconds;
-}
-
 template <class Row>
 void DecodeLargeTable(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
-    double memcpyRate = MemcpyBytesPerSecond(bytes);
+    using Clock = std::chrono::steady_clock;
     Platform::FileAssets assets;
+    std::vector<std::uint8_t> copy(bytes.size());
     double decodeSeconds = 0;
+    double memcpySeconds = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        auto start = Clock::now();
         auto store = std::make_unique<Platform::DataTableStore>(assets);
         auto* table = store->CreateDataTable<Row>(
             [](Platform::DataTable<Row>& t, std::string_view name, std::span<const std::uint8_t> b,
@@ -145,15 +136,21 @@ void DecodeLargeTable(benchmark::State& state, const std::vector<std::uint8_t>& 
             state.SkipWithError(error.c_str());
         }
         benchmark::DoNotOptimize(table->Count());
-        decodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // The rows are freed outside the timing: the boot never frees a table.
+        decodeSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+
         state.PauseTiming();
+        // The baseline: the same bytes copied once, in the same iteration.
+        auto copyStart = Clock::now();
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        memcpySeconds += std::chrono::duration<double>(Clock::now() - copyStart).count();
+        // The rows are freed outside the timing: the boot never frees a table.
         store.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-    double decodeRate = static_cast<double>(bytes.size()) * state.iterations() / decodeSeconds;
-    state.counters["vs_memcpy"] = decodeRate / memcpyRate;
+    if (decodeSeconds > 0) state.counters["ratio_to_memcpy"] = memcpySeconds / decodeSeconds;
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 

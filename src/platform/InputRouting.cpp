@@ -14,17 +14,28 @@ namespace QXGame::Platform {
 
 const char* InputRefusalName(InputRefusal refusal) {
     switch (refusal) {
-        case InputRefusal::None: return "None";
-        case InputRefusal::InputDisabled: return "InputDisabled";
-        case InputRefusal::NodeMissing: return "NodeMissing";
-        case InputRefusal::NodeInactive: return "NodeInactive";
-        case InputRefusal::NoReceiver: return "NoReceiver";
-        case InputRefusal::NotInteractable: return "NotInteractable";
-        case InputRefusal::CanvasGroupPassesRaycasts: return "CanvasGroupPassesRaycasts";
-        case InputRefusal::CanvasGroupNotInteractable: return "CanvasGroupNotInteractable";
-        case InputRefusal::NoRaycaster: return "NoRaycaster";
-        case InputRefusal::RaycasterOff: return "RaycasterOff";
-        case InputRefusal::NotRaycastTarget: return "NotRaycastTarget";
+        case InputRefusal::None:
+            return "None";
+        case InputRefusal::InputDisabled:
+            return "InputDisabled";
+        case InputRefusal::NodeMissing:
+            return "NodeMissing";
+        case InputRefusal::NodeInactive:
+            return "NodeInactive";
+        case InputRefusal::NoReceiver:
+            return "NoReceiver";
+        case InputRefusal::NotInteractable:
+            return "NotInteractable";
+        case InputRefusal::CanvasGroupPassesRaycasts:
+            return "CanvasGroupPassesRaycasts";
+        case InputRefusal::CanvasGroupNotInteractable:
+            return "CanvasGroupNotInteractable";
+        case InputRefusal::NoRaycaster:
+            return "NoRaycaster";
+        case InputRefusal::RaycasterOff:
+            return "RaycasterOff";
+        case InputRefusal::NotRaycastTarget:
+            return "NotRaycastTarget";
     }
     return "Unknown";
 }
@@ -108,17 +119,17 @@ InputResult CheckReach(GameObject& node, const Component& receiver) {
                                       node.Path(), o->Path()));
         // Only widgets obey a group's interactable flag; plain click listeners do not.
         if (selectable && !group->interactable)
-            return Refuse(InputRefusal::CanvasGroupNotInteractable,
-                          fmt::format("'{}' is under canvas group '{}', which is not interactable", node.Path(),
-                                      o->Path()));
+            return Refuse(
+                InputRefusal::CanvasGroupNotInteractable,
+                fmt::format("'{}' is under canvas group '{}', which is not interactable", node.Path(), o->Path()));
         if (group->ignoreParentGroups) break;
     }
     const Canvas* canvas = Canvas::Of(node);
     if (!canvas) return Refuse(InputRefusal::NoRaycaster, fmt::format("'{}' is on no canvas", node.Path()));
     const auto* raycaster = canvas->gameObject()->GetComponent<GraphicRaycaster>();
     if (!raycaster)
-        return Refuse(InputRefusal::NoRaycaster,
-                      fmt::format("the canvas '{}' of '{}' has no raycaster", canvas->gameObject()->Path(), node.Path()));
+        return Refuse(InputRefusal::NoRaycaster, fmt::format("the canvas '{}' of '{}' has no raycaster",
+                                                             canvas->gameObject()->Path(), node.Path()));
     if (!raycaster->Enabled())
         return Refuse(InputRefusal::RaycasterOff,
                       fmt::format("the raycaster of canvas '{}' is switched off", canvas->gameObject()->Path()));

@@ -65,7 +65,8 @@ void PrefabResourceManager::Deliver(const std::string& assetName, AssetKind kind
         return;
     }
     if (kind != AssetKind::Any && kind != AssetKind::Template) {
-        const std::string error = fmt::format("Asset '{}' is a template, not a {} asset.", assetName, AssetKindName(kind));
+        const std::string error =
+            fmt::format("Asset '{}' is a template, not a {} asset.", assetName, AssetKindName(kind));
         EngineLog::Error(error);
         if (callbacks.failure) callbacks.failure(assetName, LoadResourceStatus::TypeError, error, userData);
         return;
@@ -81,8 +82,7 @@ void PrefabResourceManager::LoadAsset(const std::string& assetName, AssetKind ki
                                       LoadAssetCallbacks callbacks, std::any userData) {
     const double start = _host.Time().realtimeSinceStartup;
     Post(priority, [this, assetName, kind, callbacks = std::move(callbacks), userData = std::move(userData), start] {
-        Deliver(assetName, kind, callbacks, userData,
-                static_cast<float>(_host.Time().realtimeSinceStartup - start));
+        Deliver(assetName, kind, callbacks, userData, static_cast<float>(_host.Time().realtimeSinceStartup - start));
     });
 }
 
@@ -104,10 +104,11 @@ int32_t PrefabResourceManager::HeldCount(const std::string& assetName) const {
     return found == _held.end() ? 0 : found->second.second;
 }
 
-void PrefabResourceManager::LoadScene(const std::string& sceneAssetName, int32_t priority,
-                                      LoadSceneCallbacks callbacks, std::any userData) {
+void PrefabResourceManager::LoadScene(const std::string& sceneAssetName, int32_t priority, LoadSceneCallbacks callbacks,
+                                      std::any userData) {
     Post(priority, [sceneAssetName, callbacks = std::move(callbacks), userData = std::move(userData)] {
-        const std::string error = fmt::format("Scene '{}' cannot be loaded: only templates are served.", sceneAssetName);
+        const std::string error =
+            fmt::format("Scene '{}' cannot be loaded: only templates are served.", sceneAssetName);
         EngineLog::Error(error);
         if (callbacks.failure) callbacks.failure(sceneAssetName, LoadResourceStatus::NotExist, error, userData);
     });

@@ -234,7 +234,7 @@ template <class T>
 struct Tweener final : Node {
     std::function<T()> getter;
     std::function<void(T)> setter;
-    T given{};     // the end value as asked (or the amount, when relative)
+    T given{};  // the end value as asked (or the amount, when relative)
     T start{};
     T end{};
     bool hasFrom = false;
@@ -556,11 +556,21 @@ void TweenHandleBase::DoSetRelative(bool relative) {
 void TweenHandleBase::DoSetHook(Hook hook, std::function<void()> callback) {
     if (!Usable(_node)) return;
     switch (hook) {
-        case Hook::Start: _node->onStart = std::move(callback); break;
-        case Hook::Update: _node->onUpdate = std::move(callback); break;
-        case Hook::StepComplete: _node->onStepComplete = std::move(callback); break;
-        case Hook::Complete: _node->onComplete = std::move(callback); break;
-        case Hook::Kill: _node->onKill = std::move(callback); break;
+        case Hook::Start:
+            _node->onStart = std::move(callback);
+            break;
+        case Hook::Update:
+            _node->onUpdate = std::move(callback);
+            break;
+        case Hook::StepComplete:
+            _node->onStepComplete = std::move(callback);
+            break;
+        case Hook::Complete:
+            _node->onComplete = std::move(callback);
+            break;
+        case Hook::Kill:
+            _node->onKill = std::move(callback);
+            break;
     }
 }
 
@@ -634,7 +644,8 @@ Sequence& Sequence::Append(const Tween& tween) {
 }
 
 Sequence& Sequence::Join(const Tween& tween) {
-    if (SequenceNode* seq = Editable(_node); seq && Adoptable(*seq, tween.Core())) Adopt(*seq, tween.Core(), seq->lastInsert);
+    if (SequenceNode* seq = Editable(_node); seq && Adoptable(*seq, tween.Core()))
+        Adopt(*seq, tween.Core(), seq->lastInsert);
     return *this;
 }
 
@@ -817,19 +828,43 @@ int KillWhere(const std::function<bool(const Node&)>& match, bool complete) {
 
 }  // namespace
 
-Tween To(std::function<float()> g, std::function<void(float)> s, float end, float d) { return Make<float>(std::move(g), std::move(s), false, {}, end, d); }
-Tween To(std::function<int32_t()> g, std::function<void(int32_t)> s, int32_t end, float d) { return Make<int32_t>(std::move(g), std::move(s), false, {}, end, d); }
-Tween To(std::function<int64_t()> g, std::function<void(int64_t)> s, int64_t end, float d) { return Make<int64_t>(std::move(g), std::move(s), false, {}, end, d); }
-Tween To(std::function<Vec2()> g, std::function<void(Vec2)> s, Vec2 end, float d) { return Make<Vec2>(std::move(g), std::move(s), false, {}, end, d); }
-Tween To(std::function<Vec3()> g, std::function<void(Vec3)> s, Vec3 end, float d) { return Make<Vec3>(std::move(g), std::move(s), false, {}, end, d); }
-Tween To(std::function<Color()> g, std::function<void(Color)> s, Color end, float d) { return Make<Color>(std::move(g), std::move(s), false, {}, end, d); }
+Tween To(std::function<float()> g, std::function<void(float)> s, float end, float d) {
+    return Make<float>(std::move(g), std::move(s), false, {}, end, d);
+}
+Tween To(std::function<int32_t()> g, std::function<void(int32_t)> s, int32_t end, float d) {
+    return Make<int32_t>(std::move(g), std::move(s), false, {}, end, d);
+}
+Tween To(std::function<int64_t()> g, std::function<void(int64_t)> s, int64_t end, float d) {
+    return Make<int64_t>(std::move(g), std::move(s), false, {}, end, d);
+}
+Tween To(std::function<Vec2()> g, std::function<void(Vec2)> s, Vec2 end, float d) {
+    return Make<Vec2>(std::move(g), std::move(s), false, {}, end, d);
+}
+Tween To(std::function<Vec3()> g, std::function<void(Vec3)> s, Vec3 end, float d) {
+    return Make<Vec3>(std::move(g), std::move(s), false, {}, end, d);
+}
+Tween To(std::function<Color()> g, std::function<void(Color)> s, Color end, float d) {
+    return Make<Color>(std::move(g), std::move(s), false, {}, end, d);
+}
 
-Tween FromTo(std::function<void(float)> s, float a, float b, float d) { return Make<float>({}, std::move(s), true, a, b, d); }
-Tween FromTo(std::function<void(int32_t)> s, int32_t a, int32_t b, float d) { return Make<int32_t>({}, std::move(s), true, a, b, d); }
-Tween FromTo(std::function<void(int64_t)> s, int64_t a, int64_t b, float d) { return Make<int64_t>({}, std::move(s), true, a, b, d); }
-Tween FromTo(std::function<void(Vec2)> s, Vec2 a, Vec2 b, float d) { return Make<Vec2>({}, std::move(s), true, a, b, d); }
-Tween FromTo(std::function<void(Vec3)> s, Vec3 a, Vec3 b, float d) { return Make<Vec3>({}, std::move(s), true, a, b, d); }
-Tween FromTo(std::function<void(Color)> s, Color a, Color b, float d) { return Make<Color>({}, std::move(s), true, a, b, d); }
+Tween FromTo(std::function<void(float)> s, float a, float b, float d) {
+    return Make<float>({}, std::move(s), true, a, b, d);
+}
+Tween FromTo(std::function<void(int32_t)> s, int32_t a, int32_t b, float d) {
+    return Make<int32_t>({}, std::move(s), true, a, b, d);
+}
+Tween FromTo(std::function<void(int64_t)> s, int64_t a, int64_t b, float d) {
+    return Make<int64_t>({}, std::move(s), true, a, b, d);
+}
+Tween FromTo(std::function<void(Vec2)> s, Vec2 a, Vec2 b, float d) {
+    return Make<Vec2>({}, std::move(s), true, a, b, d);
+}
+Tween FromTo(std::function<void(Vec3)> s, Vec3 a, Vec3 b, float d) {
+    return Make<Vec3>({}, std::move(s), true, a, b, d);
+}
+Tween FromTo(std::function<void(Color)> s, Color a, Color b, float d) {
+    return Make<Color>({}, std::move(s), true, a, b, d);
+}
 
 Tween RotateTo(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration) {
     Tween t = Make<Vec3>(std::move(getter), std::move(setter), false, {}, end, duration);

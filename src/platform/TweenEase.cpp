@@ -24,7 +24,7 @@ double BounceOut(double t) {
     return 7.5625 * t * t + 0.984375;
 }
 
-// Elastic pieces: amplitude a (at least 1), period p.
+// The elastic curve's shape: amplitude a (at least 1), period p.
 void ElasticShape(double amplitude, double period, double& a, double& p, double& s) {
     p = period > 0.0 ? period : 0.3;
     a = amplitude;
@@ -98,7 +98,8 @@ double Evaluate(Ease ease, double t, double s, double period) {
         }
         case Ease::InBounce: return 1.0 - BounceOut(1.0 - t);
         case Ease::OutBounce: return BounceOut(t);
-        case Ease::InOutBounce: return t < 0.5 ? (1.0 - BounceOut(1.0 - 2.0 * t)) / 2.0 : (1.0 + BounceOut(2.0 * t - 1.0)) / 2.0;
+        case Ease::InOutBounce:
+            return t < 0.5 ? (1.0 - BounceOut(1.0 - 2.0 * t)) / 2.0 : (1.0 + BounceOut(2.0 * t - 1.0)) / 2.0;
     }
     return t;
 }

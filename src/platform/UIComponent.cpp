@@ -76,9 +76,8 @@ std::vector<UIGroup*> UIComponent::GetAllUIGroups() const {
 
 // ---- opening ----
 
-int32_t UIComponent::OpenUIForm(const std::string& uiFormAssetName, const std::string& uiGroupName,
-                                int32_t priority, bool pauseCoveredUIForm, std::any userData,
-                                bool allowMultiInstance) {
+int32_t UIComponent::OpenUIForm(const std::string& uiFormAssetName, const std::string& uiGroupName, int32_t priority,
+                                bool pauseCoveredUIForm, std::any userData, bool allowMultiInstance) {
     if (!allowMultiInstance && (HasUIForm(uiFormAssetName) || IsLoadingUIForm(uiFormAssetName))) return 0;
     Request request;
     request.serialId = ++_serial;
@@ -136,7 +135,8 @@ void UIComponent::StartLoad(Request& request) {
 }
 
 void UIComponent::OnLoaded(int32_t serialId, const std::shared_ptr<Asset>& asset, float duration) {
-    auto found = std::find_if(_loading.begin(), _loading.end(), [&](const Request& r) { return r.serialId == serialId; });
+    auto found =
+        std::find_if(_loading.begin(), _loading.end(), [&](const Request& r) { return r.serialId == serialId; });
     if (found == _loading.end()) {
         // Closed while loading: the asset goes straight back.
         _cancelledLoads.erase(serialId);
@@ -176,7 +176,8 @@ void UIComponent::OnLoaded(int32_t serialId, const std::shared_ptr<Asset>& asset
 }
 
 void UIComponent::OnLoadFailed(int32_t serialId, const std::string& error) {
-    auto found = std::find_if(_loading.begin(), _loading.end(), [&](const Request& r) { return r.serialId == serialId; });
+    auto found =
+        std::find_if(_loading.begin(), _loading.end(), [&](const Request& r) { return r.serialId == serialId; });
     if (found == _loading.end()) {
         _cancelledLoads.erase(serialId);
         return;
@@ -187,15 +188,15 @@ void UIComponent::OnLoadFailed(int32_t serialId, const std::string& error) {
 }
 
 void UIComponent::Fail(Request request, const std::string& error) {
-    OpenUIFormFailureArgs args{request.serialId, request.assetName, request.groupName, request.pauseCoveredUIForm,
-                               error, std::move(request.userData)};
+    OpenUIFormFailureArgs args{
+        request.serialId,           request.assetName, request.groupName, request.pauseCoveredUIForm, error,
+        std::move(request.userData)};
     EngineLog::Error(fmt::format("Open UI form failure, asset name '{}', UI group name '{}', error message '{}'.",
                                  args.uiFormAssetName, args.uiGroupName, error));
     openUIFormFailure.Invoke(args);
 }
 
-void UIComponent::OpenInstance(Request request, const std::shared_ptr<Instance>& instance, bool isNew,
-                               float duration) {
+void UIComponent::OpenInstance(Request request, const std::shared_ptr<Instance>& instance, bool isNew, float duration) {
     UIGroup* group = GetUIGroup(request.groupName);
     GameObject* root = instance->root.Get();
     if (!group || !root) {
@@ -245,7 +246,8 @@ UIFormLogic* UIComponent::OpenUIFormOnInstance(GameObjectRef instance, const std
 // ---- closing ----
 
 bool UIComponent::CloseUIForm(int32_t serialId, std::any userData) {
-    auto loading = std::find_if(_loading.begin(), _loading.end(), [&](const Request& r) { return r.serialId == serialId; });
+    auto loading =
+        std::find_if(_loading.begin(), _loading.end(), [&](const Request& r) { return r.serialId == serialId; });
     if (loading != _loading.end()) {
         // Cancelled: no event; a load on its way is dropped when it answers.
         if (loading->pooled) {
@@ -265,8 +267,8 @@ bool UIComponent::CloseUIForm(int32_t serialId, std::any userData) {
 bool UIComponent::CloseUIForm(UIForm& uiForm, std::any userData) {
     UIGroup* group = uiForm.GetUIGroup();
     if (!group || !group->Contains(&uiForm)) {
-        EngineLog::Error(fmt::format("UI form '{}' (serial id {}) is not open.", uiForm.UIFormAssetName(),
-                                     uiForm.SerialId()));
+        EngineLog::Error(
+            fmt::format("UI form '{}' (serial id {}) is not open.", uiForm.UIFormAssetName(), uiForm.SerialId()));
         return false;
     }
     const int32_t serial = uiForm.SerialId();
@@ -407,7 +409,8 @@ void UIComponent::ReleaseUnused(bool all) {
     std::vector<std::shared_ptr<Instance>> unused;
     for (const auto& i : _instances)
         if (!i->inUse) unused.push_back(i);
-    std::stable_sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+    std::stable_sort(unused.begin(), unused.end(),
+                     [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
     size_t kept = unused.size();
     for (const auto& i : unused) {
         const bool expired = now - i->lastUse + GameTime::kEpsilon >= _options.instanceExpireTime;
@@ -449,7 +452,8 @@ void UIComponent::FrameUpdate() {
     for (const Request& r : _loading)
         if (r.requestFrame < frame && (r.pooled || !r.failure.empty())) due.push_back(r.serialId);
     for (int32_t serial : due) {
-        auto found = std::find_if(_loading.begin(), _loading.end(), [&](const Request& r) { return r.serialId == serial; });
+        auto found =
+            std::find_if(_loading.begin(), _loading.end(), [&](const Request& r) { return r.serialId == serial; });
         if (found == _loading.end()) continue;  // closed by an earlier one's hooks
         Request request = std::move(*found);
         _loading.erase(found);

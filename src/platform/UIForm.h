@@ -24,6 +24,7 @@
 #include <any>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/SceneObject.h"
 
@@ -43,6 +44,10 @@ public:
     bool Visible() const { return _available && _visible; }
     // Shows or hides the form's root; a warning while the form is not available.
     void SetVisible(bool visible);
+    // A node of the form's tree by its path from the form's root ("ButtonPanel/StartButton").
+    GameObjectRef Find(std::string_view path) const {
+        return gameObject() ? gameObject()->Find(path) : GameObjectRef{};
+    }
 
 protected:
     friend class UIForm;

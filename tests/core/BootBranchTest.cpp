@@ -13,6 +13,7 @@
 #include "core/VideoPlayerUI.h"
 #include "platform/SoundComponent.h"
 #include "ui/GameItemManager.h"
+#include "ui/GameItemProxy.h"
 #include "ui/UGuiForm.h"
 
 namespace QXGame::Testing {

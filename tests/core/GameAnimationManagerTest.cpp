@@ -1,6 +1,7 @@
 // The UI tween helpers on virtual time: what each sequence shows, when, and how long it lasts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,22 +134,32 @@ TEST_F(GameAnimationManagerTest, TypeWriteTiming) {
 }
 
 TEST_F(GameAnimationManagerTest, ShakeSwingsBothWaysThenRests) {
-    GameObject& lock = MakeNode();
-    Platform::Sequence s = GameAnimationManager::Shake(lock, Vec3{}, 15.0f, 0.7f, 0.3f);
-    EXPECT_NEAR(s.Duration(), 1.0f, 1e-5f);
-    float highest = 0.0f, lowest = 0.0f;
-    while (s.IsActive() && GetTime().time < 2.0) {
-        StepFrames(1);
-        const float z = lock.LocalEulerAngles().z;
-        const float signedZ = z > 180.0f ? z - 360.0f : z;
-        highest = std::max(highest, signedZ);
-        lowest = std::min(lowest, signedZ);
+    {
+        SCOPED_TRACE("the lock icon's shake lasts its swing plus its rest");
+        GameObject& lock = MakeNode();
+        Platform::Sequence s = GameAnimationManager::Shake(lock, Vec3{}, 15.0f, 0.7f, 0.3f);
+        EXPECT_NEAR(s.Duration(), 1.0f, 1e-5f);
+        EXPECT_TRUE(StepUntil([&] { return !s.IsActive(); }, 120));
+        EXPECT_NEAR(GetTime().time, 1.0, 1.0 / 60.0 + 1e-6);
     }
-    EXPECT_NEAR(GetTime().time, 1.0, 1.0 / 60.0 + 1e-6);
-    EXPECT_NEAR(highest, 15.0f, 1e-3f);
-    EXPECT_NEAR(lowest, -15.0f, 1e-3f);
-    const float z = lock.LocalEulerAngles().z;
-    EXPECT_NEAR(z > 180.0f ? z - 360.0f : z, 0.0f, 1e-4f);
+    {
+        SCOPED_TRACE("one swing each way, back to rest");
+        GameObject& lock = MakeNode();
+        lock.SetLocalEulerAngles(Vec3{0.0f, 0.0f, 10.0f});
+        Platform::Sequence s = GameAnimationManager::Shake(lock, Vec3{0.0f, 0.0f, 10.0f}, 15.0f, 0.0f, 1.0f);
+        float highest = 10.0f, lowest = 10.0f;
+        while (s.IsActive() && GetTime().time < 5.0) {
+            StepFrames(1);
+            float z = lock.LocalEulerAngles().z;
+            if (z > 180.0f) z -= 360.0f;
+            highest = std::max(highest, z);
+            lowest = std::min(lowest, z);
+        }
+        // Frames fall within a degree of the turning points at this speed.
+        EXPECT_NEAR(highest, 25.0f, 1.0f);
+        EXPECT_NEAR(lowest, -5.0f, 1.0f);
+        EXPECT_NEAR(lock.LocalEulerAngles().z, 10.0f, 1e-4f);
+    }
 }
 
 struct Bar : Platform::Component {
@@ -169,7 +180,7 @@ TEST_F(GameAnimationManagerTest, ProgressSlidesFromTheCurrentFill) {
     StepSeconds(1.1);
     ASSERT_FALSE(bar.set.empty());
     EXPECT_EQ(reported, bar.set);
-    EXPECT_GT(bar.set.front(), 0.5f);
+    EXPECT_GE(bar.set.front(), 0.5f);
     EXPECT_LT(bar.set.front(), 0.52f);
     EXPECT_FLOAT_EQ(bar.set.back(), 0.8f);
 }

@@ -411,7 +411,8 @@ TEST_F(UIComponentTest, TemplateNodesAreNamedBoundAndClickable) {
 
     int clicks = 0;
     bindings->Find("Start")->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });
-    EXPECT_TRUE(InputRouting::ClickPath("UI Form Instances/UI Group - Default/LaunchPage#10003/ButtonPanel/StartButton"));
+    EXPECT_TRUE(
+        InputRouting::ClickPath("UI Form Instances/UI Group - Default/LaunchPage#10003/ButtonPanel/StartButton"));
     EXPECT_EQ(clicks, 1);
 
     // Covered by a form that pauses it, the page is hidden and its button cannot be clicked.

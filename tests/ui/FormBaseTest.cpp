@@ -197,6 +197,16 @@ TEST_F(FormBaseTest, FadingCloseEndsClosedAndIsAbandonedByAnotherClose) {
         EXPECT_FLOAT_EQ(Form(10001)->CanvasGroup()->alpha, 1.0f);
         EXPECT_EQ(log.Joined(), "10001:close 10001:open");
     }
+    {
+        SCOPED_TRACE("closed some other way while fading: the fade does not close it again");
+        form = Form(10001);
+        form->Close(false);
+        StepSeconds(0.1);
+        Platform::ScopedLogCapture capture;
+        ASSERT_TRUE(ui->CloseUIForm(form->GetUIForm()->SerialId()));
+        StepSeconds(0.5);
+        EXPECT_FALSE(capture.Contains("CloseUIForm:formId:SettingUI"));
+    }
 }
 
 class RecordingChild : public Platform::Component, public IUGUIChild {
