@@ -5,6 +5,7 @@
 
 #include "core/AssetPackageManager.h"
 #include "core/BGMManager.h"
+#include "core/DebugTool.h"
 #include "core/EventSystemTool.h"
 #include "core/GameEntry.h"
 #include "core/GameStateManager.h"
@@ -67,6 +68,7 @@ void ClearSlot(T*& slot, const void* ours) {
 
 GameFramework::GameFramework(Platform::Host& host, GameFrameworkOptions options)
     : _host(host), _options(std::move(options)) {
+    _debugToolSwitches = {DebugTool::EnableLog, DebugTool::EnableWarning, DebugTool::EnableError};
     const std::string dataDir = _options.dataDir.empty() ? _host.DataDir() : _options.dataDir;
 
     std::shared_ptr<Platform::IFileSystem> disk =
@@ -211,6 +213,9 @@ GameFramework::~GameFramework() {
     SoundExtension::ResetRunState();
     GameStateManager::ResetRunState();
     LaunchPage::IsClickStartButton = false;
+    DebugTool::EnableLog = _debugToolSwitches[0];
+    DebugTool::EnableWarning = _debugToolSwitches[1];
+    DebugTool::EnableError = _debugToolSwitches[2];
 }
 
 void GameFramework::Start() {

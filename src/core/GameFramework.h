@@ -11,6 +11,7 @@
 //
 // The settings store is written when the app goes to the background or quits (at the end of
 // that frame, after everyone had their say) and when the framework goes away.
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,6 +128,8 @@ private:
     Platform::Host& _host;
     GameFrameworkOptions _options;
     bool _started = false;
+    // The tagged logger's switches as they were before the launch turned them off.
+    std::array<bool, 3> _debugToolSwitches{true, true, true};
     bool _saveAtEndOfFrame = false;
     int _lifecycleListener = 0;
     int _quitListener = 0;

@@ -5,6 +5,7 @@
 #include "core/EventSystemTool.h"
 #include "core/GameEntry.h"
 #include "core/GameStateManager.h"
+#include "platform/FrameworkComponents.h"
 #include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/SceneComponent.h"
@@ -136,8 +137,13 @@ void GameState_ChangeScene::OnEnter() {
     _loadSceneSuccessAction = board.Get<Action>(GameStateManager::NextSceneLoadSuccessActionTag);
     _loadSceneFailureAction = board.Get<Action>(GameStateManager::NextSceneLoadFailureActionTag);
 
+    if (GameEntry::Entity) {
+        GameEntry::Entity->HideAllLoadingEntities();
+        GameEntry::Entity->HideAllLoadedEntities();
+    }
     // Scenes come in at normal speed whatever the game had been set to.
-    if (auto* host = Platform::Host::Current()) host->Time().timeScale = 1.0f;
+    if (GameEntry::Base) GameEntry::Base->ResetNormalGameSpeed();
+    else if (auto* host = Platform::Host::Current()) host->Time().timeScale = 1.0f;
 
     _scenes = GameEntry::Scene;
     _loadedSceneAssetNames = _scenes ? _scenes->GetLoadedSceneAssetNames() : std::vector<std::string>{};

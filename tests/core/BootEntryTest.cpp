@@ -21,13 +21,7 @@
 namespace QXGame::Testing {
 namespace {
 
-class BootEntryTest : public BootFixture {
-protected:
-    void TearDown() override {
-        DebugTool::EnableLog = DebugTool::EnableWarning = DebugTool::EnableError = true;
-        BootFixture::TearDown();
-    }
-};
+class BootEntryTest : public BootFixture {};
 
 TEST_F(BootEntryTest, EveryFrameworkSlotIsFilledForTheRunAndEmptiedAfterIt) {
     StartRun();
@@ -80,6 +74,9 @@ TEST_F(BootEntryTest, TheLaunchSwitchesDebugLinesOffAndRecordsEveryWrittenSettin
     EXPECT_FALSE(DebugTool::EnableLog);
     EXPECT_FALSE(DebugTool::EnableWarning);
     EXPECT_FALSE(DebugTool::EnableError);
+    NextRun();
+    EXPECT_TRUE(DebugTool::EnableLog) << "a new run in this process starts as the last began";
+    StartRun();
 
     const auto& keys = PlayerPrefsKeyTool::Instance().GetAllKey();
     EXPECT_NE(std::find(keys.begin(), keys.end(), "Setting.Language"), keys.end());

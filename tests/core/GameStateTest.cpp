@@ -17,6 +17,7 @@ protected:
     void SetUp() override {
         GameStateTestFixture::SetUp();
         ASSERT_TRUE(SwitchTo<GameState_Home>());
+        ASSERT_TRUE(GameStateManager::IsState<GameState_Home>());
         events.Clear();
     }
     bool InputOn() { return GetHost().Input().Enabled(); }
@@ -41,6 +42,7 @@ TEST_F(GameStateTest, HomeToShopOpensTheShopFirstThenClosesTheHomeFormsThenCalls
     EXPECT_TRUE(IsOpen(10997));
     EXPECT_TRUE(IsOpen(10996));
     ASSERT_EQ(GameStateManager::OpenUISerialIDList().size(), 1u);
+    ASSERT_NE(Form(10008), nullptr);
     EXPECT_EQ(GameStateManager::OpenUISerialIDList()[0], Form(10008)->GetUIForm()->SerialId());
     EXPECT_TRUE(GameStateManager::OldOpenUISerialIDList().empty());
     EXPECT_EQ(GameStateManager::TargetGameStateType, std::type_index(typeid(GameState_Shop)));

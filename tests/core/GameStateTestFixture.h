@@ -149,6 +149,7 @@ protected:
         AddFormRows();
         AddFormPaths();
         // Other suites of this run may have left templates under the game's own asset paths.
+        for (const auto& entry : FormTemplates::All()) FormTemplates::Unregister(entry.formId);
         RegisterLaunchFormTemplates();
         RegisterGameStatePlaceholders();
         for (int32_t id : {10001, 10016, 10106, 10996, 10997, 10301, 10014, 10404, 10402})

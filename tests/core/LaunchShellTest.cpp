@@ -15,6 +15,7 @@ protected:
     void SetUp() override {
         GameStateTestFixture::SetUp();
         ASSERT_TRUE(SwitchTo<GameState_Business>());
+        ASSERT_TRUE(GameStateManager::IsState<GameState_Business>());
         StepSeconds(2.5);  // past the first back-key interval
         events.Clear();
     }

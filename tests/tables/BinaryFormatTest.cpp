@@ -76,8 +76,8 @@ TEST(BinaryFormatTest, DecodesOrFailsEachCaseAsTheFormatSays) {
         {"row length itself malformed", "GameItem", "FFFFFFFF8F", false, {}, "bad row length"},
         {"7-bit int32 cut off by the end of its row", "GameItem", "02 01 AC 01", false, {},
          "column SourceByAD: read past the end of the data at byte 2"},
-        {"7-bit int64 cut off by the end of its row", "UserLevel", "04 01 01 FFFF 7F", false, {},
-         "column ProfitToUnlock: read past the end of the data at byte 4"},
+        {"7-bit int64 cut off by the end of its row", "UserLevel", "04 01 01 FFFF", false, {},
+         "column ProfitToUnlock: read past the end of the data at byte 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
