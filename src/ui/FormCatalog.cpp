@@ -4,6 +4,7 @@
 #include "core/LaunchPage.h"
 #include "core/LoadingUI.h"
 #include "core/VideoPlayerUI.h"
+#include "ui/FeedbackUI.h"
 
 namespace QXGame {
 
@@ -14,6 +15,7 @@ void RegisterGameFormTemplates() {
     LoadingUI::RegisterTemplate();
     AndroidExitUI::RegisterTemplate();
     VideoPlayerUI::RegisterTemplate();
+    FeedbackUI::RegisterTemplate();
 }
 
 }  // namespace QXGame

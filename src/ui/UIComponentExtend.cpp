@@ -10,7 +10,9 @@
 #include "core/DataTableAccess.h"
 #include "core/DebugTool.h"
 #include "core/ResourceIdentificationTool.h"
+#include "platform/Camera.h"
 #include "platform/Host.h"
+#include "platform/UICanvas.h"
 #include "platform/Log.h"
 #include "platform/PrefabRegistry.h"
 #include "platform/UIComponent.h"
@@ -124,6 +126,16 @@ const Platform::DataTable<DRUIForm>* UIComponentExtend::dtUIForm() { return Game
 
 std::string UIComponentExtend::AssetPathOf(int32_t formId) {
     return ResourceIdentificationTool::Instance().GetAssetPathById(formId);
+}
+
+Platform::GameObject* UIComponentExtend::InstanceRoot(UIComponent& ui) { return ui.InstanceRoot(); }
+
+Platform::Canvas* UIComponentExtend::MainCanvas(UIComponent& ui) {
+    return ui.InstanceRoot() ? ui.InstanceRoot()->GetComponent<Platform::Canvas>() : nullptr;
+}
+
+Platform::Camera* UIComponentExtend::UICamera(UIComponent& ui) {
+    return ui.InstanceRoot() ? ui.InstanceRoot()->GetComponentInChildren<Platform::Camera>(true) : nullptr;
 }
 
 // ---- opening ----

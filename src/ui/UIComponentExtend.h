@@ -22,6 +22,9 @@
 namespace QXGame {
 
 namespace Platform {
+class Camera;
+class Canvas;
+class GameObject;
 class UIComponent;
 class UIFormLogic;
 template <class T>
@@ -149,6 +152,12 @@ public:
     // form waits and no mutex form is shown any more, open the first waiting one (and, when that
     // one opens nothing, the next, so the queue never stalls with nothing shown).
     static void TakeNextQueued(Platform::UIComponent& ui, int32_t closingFormId);
+
+    // The root every UI group is under, its canvas (the main canvas) and the camera that renders
+    // the UI, found on that root; the camera may be absent (nullptr).
+    static Platform::GameObject* InstanceRoot(Platform::UIComponent& ui);
+    static Platform::Canvas* MainCanvas(Platform::UIComponent& ui);
+    static Platform::Camera* UICamera(Platform::UIComponent& ui);
 
     // The asset path of a form id from the asset-id table; empty when it has none.
     static std::string AssetPathOf(int32_t formId);

@@ -285,3 +285,35 @@ TEST_F(GameStateTest, HomeAsksForTheTrainingPlanGuideOnEveryEntry) {
 
 }  // namespace
 }  // namespace QXGame::Testing
+
+namespace QXGame::Testing {
+namespace {
+
+using SceneLoadingTest = GameStateTestFixture;
+
+TEST_F(SceneLoadingTest, ScenesComeAFrameLaterWithTheirUserDataAndClashingRequestsAreRefused) {
+    const std::string scene(Constant::Scene::BusinessScene);
+    std::vector<std::string> seen;
+    scenes->Subscribe([&](const Platform::SceneEvent& e) {
+        const int* tag = std::any_cast<int>(&e.userData);
+        seen.push_back(std::to_string(static_cast<int>(e.kind)) + "/" + (tag ? std::to_string(*tag) : "-"));
+    });
+    Platform::ScopedLogCapture log;
+    scenes->LoadScene(scene, 0, 7);
+    scenes->LoadScene(scene, 0, 8);  // already loading
+    EXPECT_TRUE(scenes->SceneIsLoading(scene));
+    EXPECT_TRUE(seen.empty());  // never inside the call
+    StepFrames(1);
+    EXPECT_TRUE(scenes->SceneIsLoaded(scene));
+    scenes->LoadScene(scene, 0, 9);                   // loaded already
+    scenes->UnloadScene("Assets/Other.scene", 10);   // never loaded
+    scenes->UnloadScene(scene, 11);
+    scenes->UnloadScene(scene, 12);                   // already unloading
+    StepFrames(1);
+    EXPECT_FALSE(scenes->SceneIsLoaded(scene));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0/7", "4/11"}));
+    EXPECT_EQ(log.Count(Platform::LogLevel::Error), 4);
+}
+
+}  // namespace
+}  // namespace QXGame::Testing

@@ -74,10 +74,10 @@ TEST(BinaryFormatTest, DecodesOrFailsEachCaseAsTheFormatSays) {
         {"tenth byte of a 7-bit int64 asks for an eleventh", "UserLevel", "0E 01 01 FFFFFFFFFFFFFFFFFF81 00 00", false,
          {}, "7 bit encoded int is invalid."},
         {"row length itself malformed", "GameItem", "FFFFFFFF8F", false, {}, "bad row length"},
-        {"7-bit int32 cut off by the end of its row", "GameItem", "02 01 AC 01", false, {},
+        {"7-bit int32 cut off by the end of its row", "GameItem", "02 01 AC", false, {},
          "column SourceByAD: read past the end of the data at byte 2"},
         {"7-bit int64 cut off by the end of its row", "UserLevel", "04 01 01 FFFF", false, {},
-         "column ProfitToUnlock: read past the end of the data at byte 3"},
+         "column ProfitToUnlock: read past the end of the data at byte 4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

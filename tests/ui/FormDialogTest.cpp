@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "FormTestFixture.h"
+#include "ui/FeedbackUI.h"
+#include "platform/InputRouting.h"
 #include "platform/RectTransform.h"
 #include "ui/UGUIParams.h"
 #include "ui/UIHelper.h"
@@ -136,6 +138,27 @@ TEST_F(FormDialogTest, PopUpDialogWithoutPanelOpensStillAndOnlyClosesWithoutAnim
     EXPECT_NE(Form(11000), nullptr);
     form->CloseWithAnim(false);
     EXPECT_EQ(Form(11000), nullptr);
+}
+
+TEST_F(FormDialogTest, FeedbackConfirmEmptiesBothInputsAndCloses) {
+    FormSpec spec{FeedbackUIAssetId, "Dialog", false, false, UIFormBase::ScaleDialog};
+    spec.registered = false;
+    spec.path = std::string(FeedbackUI::AssetPath);
+    AddForm(spec);
+    FeedbackUI::RegisterTemplate();
+    UIComponentExtend::OpenUIForm(*ui, FeedbackUIAssetId);
+    StepSeconds(0.3);
+    auto* form = dynamic_cast<FeedbackUI*>(Form(FeedbackUIAssetId));
+    ASSERT_NE(form, nullptr);
+    Platform::InputRouting::SubmitText(form->emailField->gameObject(), "mia@example.invalid");
+    Platform::InputRouting::SubmitText(form->problemsField->gameObject(), "the stage lights flicker");
+    ASSERT_EQ(form->emailField->GetText(), "mia@example.invalid");
+    EXPECT_TRUE(Platform::InputRouting::Click(form->gameObject()->Find("panel/Confirm")));
+    EXPECT_EQ(form->emailField->GetText(), "");
+    EXPECT_EQ(form->problemsField->GetText(), "");
+    StepSeconds(0.15);
+    EXPECT_EQ(Form(FeedbackUIAssetId), nullptr);
+    FormTemplates::Unregister(FeedbackUIAssetId);
 }
 
 }  // namespace

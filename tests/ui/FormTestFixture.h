@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,14 +56,19 @@ protected:
 };
 
 struct FormSpec {
+    FormSpec(int32_t formId, std::string groupName = "Dialog", bool isMutex = false, bool allowMulti = false,
+             UIFormBase formBase = UIFormBase::UGuiForm)
+        : id(formId), group(std::move(groupName)), mutex(isMutex), multi(allowMulti), base(formBase) {}
     int32_t id = 0;
-    std::string group = "Dialog";
+    std::string group;
     bool mutex = false;
     bool multi = false;
     UIFormBase base = UIFormBase::UGuiForm;
     // The template is registered (false: its loads fail).
     bool registered = true;
     int32_t canvasOrder = 0;
+    // The asset path in the asset-id table; empty: PathOf(id).
+    std::string path;
 };
 
 class FormFixture : public HostFixture {
@@ -115,6 +121,7 @@ protected:
         std::string error;
         ASSERT_TRUE(uiForms->AddDataRow(std::move(row), error)) << error;
         _paths.push_back(spec.id);
+        if (!spec.path.empty()) _pathOverrides[spec.id] = spec.path;
         WriteAssetIdTable();
         if (!spec.registered) return;
         const int32_t order = spec.canvasOrder;
@@ -175,7 +182,8 @@ protected:
     void WriteAssetIdTable() {
         std::string xml = "<Resources>";
         for (int32_t id : _paths)
-            xml += "<Resource AssetID=\"" + std::to_string(id) + "\" AssetPath=\"" + PathOf(id) + "\"/>";
+            xml += "<Resource AssetID=\"" + std::to_string(id) + "\" AssetPath=\"" +
+                   (_pathOverrides.count(id) ? _pathOverrides[id] : PathOf(id)) + "\"/>";
         xml += "</Resources>";
         ResourceIdentificationTool::Dispose();
         ASSERT_TRUE(ResourceIdentificationTool::Instance().InitResourceIdentificationInfos(xml));
@@ -205,6 +213,7 @@ protected:
 
 private:
     std::vector<int32_t> _paths;
+    std::map<int32_t, std::string> _pathOverrides;
     std::vector<int32_t> _registered;
 };
 
