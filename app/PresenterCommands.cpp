@@ -10,7 +10,7 @@ namespace QXGame::App {
 
 namespace {
 
-struct Spec {
+struct Syntax {
     CommandKind kind;
     // Words after the command name, as the usage names them.
     std::vector<std::string_view> args;
@@ -18,8 +18,8 @@ struct Spec {
     bool restIsText = false;
 };
 
-const std::map<std::string_view, Spec>& Specs() {
-    static const std::map<std::string_view, Spec> specs = {
+const std::map<std::string_view, Syntax>& Syntaxes() {
+    static const std::map<std::string_view, Syntax> syntaxes = {
         {"forms", {CommandKind::Forms, {}}},
         {"show", {CommandKind::Show, {"FORM"}}},
         {"click", {CommandKind::Click, {"FORM", "TAG"}}},
@@ -40,12 +40,12 @@ const std::map<std::string_view, Spec>& Specs() {
         {"help", {CommandKind::Help, {}}},
         {"quit", {CommandKind::Quit, {}}},
     };
-    return specs;
+    return syntaxes;
 }
 
-std::string Usage(std::string_view name, const Spec& spec) {
+std::string Usage(std::string_view name, const Syntax& syntax) {
     std::string u(name);
-    for (std::string_view a : spec.args) {
+    for (std::string_view a : syntax.args) {
         u += ' ';
         u += a;
     }
@@ -152,23 +152,23 @@ ParsedLine ParseCommandLine(std::string_view line) {
     if (!SplitWords(line, words, out.error)) return out;
     if (words.empty()) return out;
 
-    auto it = Specs().find(words[0]);
-    if (it == Specs().end()) {
+    auto it = Syntaxes().find(words[0]);
+    if (it == Syntaxes().end()) {
         out.error = "unknown command '" + words[0] + "' (help lists them)";
         return out;
     }
-    const Spec& spec = it->second;
+    const Syntax& syntax = it->second;
     const size_t given = words.size() - 1;
-    const size_t wanted = spec.args.size();
-    if (given < wanted || (!spec.restIsText && given > wanted)) {
-        out.error = "usage: " + Usage(it->first, spec);
+    const size_t wanted = syntax.args.size();
+    if (given < wanted || (!syntax.restIsText && given > wanted)) {
+        out.error = "usage: " + Usage(it->first, syntax);
         return out;
     }
 
     Command cmd;
-    cmd.kind = spec.kind;
+    cmd.kind = syntax.kind;
     size_t next = 1;
-    for (std::string_view a : spec.args) {
+    for (std::string_view a : syntax.args) {
         const std::string& word = words[next];
         if (a == "FORM") {
             std::optional<int32_t> id = ParseUIFormType(word);
@@ -215,7 +215,7 @@ ParsedLine ParseCommandLine(std::string_view line) {
 
 std::string CommandHelp() {
     std::string h = "commands:\n";
-    for (const auto& [name, spec] : Specs()) h += "  " + Usage(name, spec) + "\n";
+    for (const auto& [name, syntax] : Syntaxes()) h += "  " + Usage(name, syntax) + "\n";
     h += "FORM is a form id or its UIFormType name; TAG a binding tag or a node path under the form.\n";
     return h;
 }

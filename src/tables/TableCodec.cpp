@@ -22,6 +22,23 @@ std::string Diagnostic::ToString() const {
 namespace TableCodec {
 namespace {
 
+// Asks for a file's bytes a little ahead of a row walk, in file order. The walk reads each row's
+// length before it knows where the next row starts, so on a file not yet in cache every row
+// would otherwise wait on memory in turn.
+class ReadAhead {
+public:
+    explicit ReadAhead(std::span<const std::uint8_t> bytes) : _bytes(bytes) {}
+    void At(std::size_t position) {
+        std::size_t want = std::min(_bytes.size(), position + kDistance);
+        for (; _fetched < want; _fetched += 64) __builtin_prefetch(_bytes.data() + _fetched);
+    }
+
+private:
+    static constexpr std::size_t kDistance = 4096;
+    std::span<const std::uint8_t> _bytes;
+    std::size_t _fetched = 0;
+};
+
 std::string FloatText(float v) {
     char buffer[48];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
@@ -76,13 +93,9 @@ std::size_t CountBinaryRows(std::span<const std::uint8_t> bytes) {
     ByteReader reader(bytes.data(), bytes.size());
     std::size_t rows = 0;
     std::int32_t length = 0;
-    // Each length says where the next one is, so on a file not yet in cache every row would wait
-    // for memory in turn. Asking for the bytes ahead in file order keeps the walk streaming.
-    constexpr std::size_t kAhead = 4096;
-    std::size_t fetched = 0;
+    ReadAhead ahead(bytes);
     while (!reader.AtEnd()) {
-        std::size_t want = std::min(bytes.size(), reader.Position() + kAhead);
-        for (; fetched < want; fetched += 64) __builtin_prefetch(bytes.data() + fetched);
+        ahead.At(reader.Position());
         if (!reader.Read7BitInt32(length) || length < 0 || !reader.Skip(static_cast<std::size_t>(length))) break;
         ++rows;
     }

@@ -1,5 +1,9 @@
 #include "ui/UGUIParams.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "platform/Log.h"
@@ -92,9 +96,20 @@ void UGUIParams::Release() {
     _released = true;
 }
 
+namespace {
+
+// A readable type name for the diagnostic ("long", not "l").
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+}  // namespace
+
 void UGUIParams::LogTypeMismatch(const std::string& key, const std::type_info& wanted, const std::type_info& stored) {
-    Platform::EngineLog::Error("UGUIParams: value '" + key + "' is stored as " + stored.name() + ", read as " +
-                               wanted.name() + "; the default is used");
+    Platform::EngineLog::Error("UGUIParams: value '" + key + "' is stored as " + TypeName(stored) + ", read as " +
+                               TypeName(wanted) + "; the default is used");
 }
 
 void ReleaseUserDataParams(const std::any& userData) {

@@ -14,12 +14,14 @@
 //       SettingDialog() { RegisterClick("Close", [this] { Close(); }); }
 //   };
 //
-// Its template (the node tree of one instance) is registered with FormTemplates.
+// Its template (the node tree of one instance) is registered with FormTemplates. Forms close
+// through the form layer of the UI component in GameEntry::UI.
 #include <any>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 

@@ -15,7 +15,7 @@ namespace QXGame {
 namespace {
 
 using Platform::GameObject;
-using Testing::FormSpec;
+using Testing::TestForm;
 
 TEST(FormIdFromAssetName, Cases) {
     struct Case {
@@ -40,10 +40,10 @@ class FormBaseTest : public Testing::FormFixture {};
 
 TEST_F(FormBaseTest, SortingOrderComesFromGroupDepthPlaceAndTheAssetsOwnOrder) {
     // Group "BottomTab" has depth 2 in the fixture.
-    FormSpec spec{10996, "BottomTab"};
-    spec.multi = true;
-    spec.canvasOrder = 5;
-    AddForm(spec);
+    TestForm bar{10996, "BottomTab"};
+    bar.multi = true;
+    bar.canvasOrder = 5;
+    AddForm(bar);
     for (int i = 0; i < 3; ++i) Open(10996);
     StepFrames(1);
     std::vector<Platform::UIForm*> forms = ui->GetUIGroup("BottomTab")->GetAllUIForms();  // top first

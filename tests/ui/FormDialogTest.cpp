@@ -14,7 +14,7 @@ namespace QXGame {
 namespace {
 
 using Platform::GameObject;
-using Testing::FormSpec;
+using Testing::TestForm;
 
 class FormDialogTest : public Testing::FormFixture {
 protected:
@@ -141,10 +141,10 @@ TEST_F(FormDialogTest, PopUpDialogWithoutPanelOpensStillAndOnlyClosesWithoutAnim
 }
 
 TEST_F(FormDialogTest, FeedbackConfirmEmptiesBothInputsAndCloses) {
-    FormSpec spec{FeedbackUIAssetId, "Dialog", false, false, UIFormBase::ScaleDialog};
-    spec.registered = false;
-    spec.path = std::string(FeedbackUI::AssetPath);
-    AddForm(spec);
+    TestForm feedback{FeedbackUIAssetId, "Dialog", false, false, UIFormBase::ScaleDialog};
+    feedback.registered = false;
+    feedback.path = std::string(FeedbackUI::AssetPath);
+    AddForm(feedback);
     FeedbackUI::RegisterTemplate();
     UIComponentExtend::OpenUIForm(*ui, FeedbackUIAssetId);
     StepSeconds(0.3);

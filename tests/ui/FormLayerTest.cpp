@@ -13,7 +13,7 @@
 namespace QXGame {
 namespace {
 
-using Testing::FormSpec;
+using Testing::TestForm;
 
 // Letters the scenarios use for their forms.
 const std::map<char, int32_t> kForm = {
@@ -34,7 +34,7 @@ protected:
         AddForm({10106, "Dialog", true});
         AddForm({10001, "Dialog", false});
         AddForm({10017, "Dialog", false});
-        FormSpec missing{10403, "Dialog", true};
+        TestForm missing{10403, "Dialog", true};
         missing.registered = false;
         AddForm(missing);
     }

@@ -55,8 +55,8 @@ protected:
     }
 };
 
-struct FormSpec {
-    FormSpec(int32_t formId, std::string groupName = "Dialog", bool isMutex = false, bool allowMulti = false,
+struct TestForm {
+    TestForm(int32_t formId, std::string groupName = "Dialog", bool isMutex = false, bool allowMulti = false,
              UIFormBase formBase = UIFormBase::UGuiForm)
         : id(formId), group(std::move(groupName)), mutex(isMutex), multi(allowMulti), base(formBase) {}
     int32_t id = 0;
@@ -112,30 +112,30 @@ protected:
     static std::string PathOf(int32_t id) { return "Assets/GameAsset/Test/Form#" + std::to_string(id) + ".prefab"; }
 
     // A UIForm row, an asset path and (unless told otherwise) a probe template for the form.
-    void AddForm(const FormSpec& spec) {
+    void AddForm(const TestForm& form) {
         DRUIForm row;
-        row.Id = spec.id;
-        row.UIGroupName = spec.group;
-        row.AllowMultiInstance = spec.multi;
-        row.Mutex = spec.mutex;
+        row.Id = form.id;
+        row.UIGroupName = form.group;
+        row.AllowMultiInstance = form.multi;
+        row.Mutex = form.mutex;
         std::string error;
         ASSERT_TRUE(uiForms->AddDataRow(std::move(row), error)) << error;
-        _paths.push_back(spec.id);
-        if (!spec.path.empty()) _pathOverrides[spec.id] = spec.path;
+        _paths.push_back(form.id);
+        if (!form.path.empty()) _pathOverrides[form.id] = form.path;
         WriteAssetIdTable();
-        if (!spec.registered) return;
-        const int32_t order = spec.canvasOrder;
-        switch (spec.base) {
+        if (!form.registered) return;
+        const int32_t order = form.canvasOrder;
+        switch (form.base) {
             case UIFormBase::ScaleDialog:
                 FormTemplates::Register<ProbeForm<ScaleDialog>>(
-                    spec.id, PathOf(spec.id), [order](Platform::GameObject& root, ProbeForm<ScaleDialog>& f) {
+                    form.id, PathOf(form.id), [order](Platform::GameObject& root, ProbeForm<ScaleDialog>& f) {
                         BuildBody(root, order, true);
                         f.panel = root.Find("panel");
                     });
                 break;
             case UIFormBase::PopUpDialog:
                 FormTemplates::Register<ProbeForm<PopUpDialog>>(
-                    spec.id, PathOf(spec.id), [order](Platform::GameObject& root, ProbeForm<PopUpDialog>& f) {
+                    form.id, PathOf(form.id), [order](Platform::GameObject& root, ProbeForm<PopUpDialog>& f) {
                         auto& mask = Platform::UIBuild::Widget<Platform::Image>(root, "maskBg");
                         mask.SetColor(Platform::Color{0.0f, 0.0f, 0.0f, 0.5f});
                         BuildBody(root, order, true);
@@ -145,20 +145,20 @@ protected:
                 break;
             default:
                 FormTemplates::Register<ProbeForm<UGuiForm>>(
-                    spec.id, PathOf(spec.id),
+                    form.id, PathOf(form.id),
                     [order](Platform::GameObject& root, ProbeForm<UGuiForm>&) { BuildBody(root, order, false); });
                 break;
         }
-        _registered.push_back(spec.id);
+        _registered.push_back(form.id);
     }
 
     // A form with a class and template of the test's own.
     template <class T>
-    void AddCustomForm(FormSpec spec, std::function<void(Platform::GameObject&, T&)> fill) {
-        spec.registered = false;
-        AddForm(spec);
-        FormTemplates::Register<T>(spec.id, PathOf(spec.id), std::move(fill));
-        _registered.push_back(spec.id);
+    void AddCustomForm(TestForm form, std::function<void(Platform::GameObject&, T&)> fill) {
+        form.registered = false;
+        AddForm(form);
+        FormTemplates::Register<T>(form.id, PathOf(form.id), std::move(fill));
+        _registered.push_back(form.id);
     }
 
     // The form's nodes: a canvas with the given order, a body ("panel" for dialogs) with a title

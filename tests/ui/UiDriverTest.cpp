@@ -11,7 +11,7 @@ namespace QXGame {
 namespace {
 
 using Platform::GameObject;
-using Testing::FormSpec;
+using Testing::TestForm;
 
 class SettingsProbe : public ScaleDialog {
 public:
