@@ -294,5 +294,27 @@ TEST_F(RedPointSystemTest, ADestroyedWidgetStopsCountingWhenASiblingIsNotified) 
     EXPECT_EQ(parent.told, (std::vector<int32_t>{0, 5, 1}));
 }
 
+TEST_F(RedPointSystemTest, AWidgetsCountFunctionIsNotUsedOnceItIsDestroyedEvenAfterItUnregistered) {
+    Platform::Scene scene;
+    Badge stays{1};
+    stays.Attach("Shop");
+    int calls = 0;
+    auto widget = scene.Create("widget");
+    auto* shown = widget->AddComponent<BadgeWidget>(4, &calls);
+    shown->Show("Shop");
+    // Another listener is left, so the widget's function stays the node's.
+    RedPointSystem::RemoveListener("Shop", Listener::Bind(shown, &BadgeWidget::OnChange));
+    RedPointSystem::Notify("Shop");
+    EXPECT_EQ(Node("Shop").RedPointNum(), 4);
+    EXPECT_EQ(calls, 2);
+
+    scene.Destroy(widget);
+    scene.FlushDestroys();
+    RedPointSystem::Notify("Shop");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Node("Shop").RedPointNum(), 1);
+    EXPECT_EQ(stays.told, (std::vector<int32_t>{1, 1}));
+}
+
 }  // namespace
 }  // namespace QXGame
