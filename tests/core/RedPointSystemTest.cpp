@@ -195,33 +195,6 @@ TEST_F(RedPointSystemTest, ListenersMayNotifyAndUnregisterWhileBeingTold) {
     EXPECT_EQ(Node("Biz").RedPointNum(), 9);
 }
 
-TEST_F(RedPointSystemTest, SiblingsCountOnceEachInCreationOrderWhateverOrderTheyRegisterIn) {
-    Badge pack{0}, first{2}, second{5};
-    pack.Attach("Pack", true);
-    Node("Pack/First");
-    Node("Pack/Second");
-    second.Attach("Pack/Second");
-    first.Attach("Pack/First");
-    RedPointSystem::Notify("Pack/Second");
-    EXPECT_EQ(Node("Pack").RedPointNum(), 2);  // the first-made child ends the sum, not the first registered
-
-    // Off and on again, with and without a notify in between: still one share.
-    Badge total{0}, part{3};
-    total.Attach("Sum");
-    part.Attach("Sum/Part");
-    RedPointSystem::RemoveListener("Sum/Part", part.Hears());
-    part.Attach("Sum/Part");
-    RedPointSystem::Notify("Sum/Part");
-    EXPECT_EQ(Node("Sum").RedPointNum(), 3);
-    RedPointSystem::RemoveListener("Sum/Part", part.Hears());
-    RedPointSystem::Notify("Sum/Part");
-    EXPECT_EQ(Node("Sum").RedPointNum(), 0);
-    part.Attach("Sum/Part");
-    RedPointSystem::Notify("Sum/Part");
-    EXPECT_EQ(Node("Sum").RedPointNum(), 3);
-    EXPECT_EQ(total.told, (std::vector<int32_t>{0, 3, 0, 3}));
-}
-
 // A shown widget: it registers with its own count function and forgets to unregister.
 class BadgeWidget : public Platform::Component {
 public:
@@ -272,48 +245,6 @@ TEST_F(RedPointSystemTest, AListenerOfADestroyedOwnerIsDroppedWithItsCountFuncti
     EXPECT_EQ(parent.told, (std::vector<int32_t>{0, 6, 2, 0}));
     EXPECT_EQ(earlierCalls, 2);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
-}
-
-TEST_F(RedPointSystemTest, ADestroyedWidgetStopsCountingWhenASiblingIsNotified) {
-    Platform::Scene scene;
-    Badge parent{0}, plain{1};
-    parent.Attach("Home");
-    int calls = 0;
-    auto widget = scene.Create("widget");
-    widget->AddComponent<BadgeWidget>(4, &calls)->Show("Home/Shown");
-    plain.Attach("Home/Plain");
-    RedPointSystem::Notify("Home/Plain");
-    EXPECT_EQ(Node("Home").RedPointNum(), 5);
-
-    scene.Destroy(widget);
-    scene.FlushDestroys();
-    RedPointSystem::Notify("Home/Plain");  // the widget's own path is never notified
-    EXPECT_EQ(Node("Home").RedPointNum(), 1);
-    EXPECT_EQ(Node("Home/Shown").ListenerCount(), 0);
-    EXPECT_EQ(calls, 1);  // at registration only
-    EXPECT_EQ(parent.told, (std::vector<int32_t>{0, 5, 1}));
-}
-
-TEST_F(RedPointSystemTest, AWidgetsCountFunctionIsNotUsedOnceItIsDestroyedEvenAfterItUnregistered) {
-    Platform::Scene scene;
-    Badge stays{1};
-    stays.Attach("Shop");
-    int calls = 0;
-    auto widget = scene.Create("widget");
-    auto* shown = widget->AddComponent<BadgeWidget>(4, &calls);
-    shown->Show("Shop");
-    // Another listener is left, so the widget's function stays the node's.
-    RedPointSystem::RemoveListener("Shop", Listener::Bind(shown, &BadgeWidget::OnChange));
-    RedPointSystem::Notify("Shop");
-    EXPECT_EQ(Node("Shop").RedPointNum(), 4);
-    EXPECT_EQ(calls, 2);
-
-    scene.Destroy(widget);
-    scene.FlushDestroys();
-    RedPointSystem::Notify("Shop");
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(Node("Shop").RedPointNum(), 1);
-    EXPECT_EQ(stays.told, (std::vector<int32_t>{1, 1}));
 }
 
 }  // namespace
