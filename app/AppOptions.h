@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Host.h"
+#include "platform/kernel/Host.h"
 
 namespace QXGame::App {
 

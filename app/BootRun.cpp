@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Presenter.h"
-#include "core/GameFramework.h"
-#include "core/GameStateManager.h"
-#include "core/ProcedureBase.h"
+#include "core/boot/GameFramework.h"
+#include "core/states/GameStateManager.h"
+#include "core/boot/ProcedureBase.h"
 
 namespace QXGame::App {
 

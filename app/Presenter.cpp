@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "ScriptRunner.h"
-#include "core/GameEntry.h"
-#include "platform/Host.h"
+#include "platform/framework/GameEntry.h"
+#include "platform/kernel/Host.h"
 #include "ui/UiDriver.h"
 
 namespace QXGame::App {

@@ -1,7 +1,7 @@
 #include "PresenterGameViews.h"
 
-#include "core/GameStateManager.h"
-#include "core/ProxyManager.h"
+#include "core/states/GameStateManager.h"
+#include "core/data/ProxyManager.h"
 #include "ui/GameItemManager.h"
 #include "ui/GameItemType.h"
 

@@ -2,7 +2,7 @@
 // pays before any game work. Target: well under a microsecond.
 #include <benchmark/benchmark.h>
 
-#include "platform/Host.h"
+#include "platform/kernel/Host.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // The badge refresh of a cash change: the eleven building badges are notified on every payment
 // while the cash counter is on screen, so this runs on every income frame.
-// Targets: the eleven notifies at 300 ns or less with no business widget shown, and at 2
-// microseconds or less with the business screen open (entry, company and building badges).
+// Target: the eleven notifies at 1 microsecond or less with no business widget shown (the
+// business frame's 2 microseconds leave about that to them). With the business screen open
+// (entry, company and building badges on scene widgets) the figure is kept to watch the owner
+// life checks, which every sibling needs on every notify.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,7 +11,7 @@
 #include <vector>
 
 #include "core/framework/RedPointSystem.h"
-#include "platform/SceneObject.h"
+#include "platform/kernel/SceneObject.h"
 #include "tables/Constant.h"
 
 namespace {

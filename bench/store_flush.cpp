@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/PreferenceStore.h"
-#include "platform/StoreFormat.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/StoreFormat.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/DataTableStore.h"
-#include "platform/FileAssets.h"
+#include "platform/resources/DataTableStore.h"
+#include "platform/resources/FileAssets.h"
 #include "tables/ContentValidator.h"
 #include "tables/TableCodec.h"
 #include "tables/TableRegistry.h"

@@ -6,15 +6,15 @@
 
 #include <memory>
 
-#include "platform/Host.h"
-#include "platform/PrefabRegistry.h"
-#include "platform/PrefabResourceManager.h"
-#include "platform/ResourceComponent.h"
-#include "platform/Tween.h"
-#include "platform/TweenShortcuts.h"
-#include "platform/UIBuild.h"
-#include "platform/UIComponent.h"
-#include "platform/Widgets.h"
+#include "platform/kernel/Host.h"
+#include "platform/resources/PrefabRegistry.h"
+#include "platform/resources/PrefabResourceManager.h"
+#include "platform/resources/ResourceComponent.h"
+#include "platform/ui/Tween.h"
+#include "platform/ui/TweenShortcuts.h"
+#include "platform/ui/UIBuild.h"
+#include "platform/ui/UIComponent.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Crc32c.h"
-#include "platform/StoreFormat.h"
+#include "platform/storage/Crc32c.h"
+#include "platform/storage/StoreFormat.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/BaseModel.h"
+#include "core/data/BaseModel.h"
 #include "core/framework/EventAction.h"
 #include "core/framework/OrderedMap.h"
 #include "tables/DataRows.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/DataTableAccess.h"
-#include "core/ProxyManager.h"
+#include "core/data/DataTableAccess.h"
+#include "core/data/ProxyManager.h"
 #include "core/framework/RedPointSystem.h"
-#include "platform/Host.h"
-#include "platform/Localization.h"
+#include "platform/kernel/Host.h"
+#include "platform/resources/Localization.h"
 #include "tables/Constant.h"
 
 namespace QXGame {

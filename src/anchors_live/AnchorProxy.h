@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "anchors_live/AnchorModel.h"
-#include "core/BaseProxy.h"
+#include "core/data/BaseProxy.h"
 #include "core/framework/EventAction.h"
 
 namespace QXGame {

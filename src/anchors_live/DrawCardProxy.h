@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "anchors_live/AnchorModel.h"
-#include "core/BaseProxy.h"
+#include "core/data/BaseProxy.h"
 #include "core/framework/OrderedMap.h"
 
 namespace QXGame {

@@ -1,6 +1,6 @@
 #include "anchors_live/LiveProxy.h"
 
-#include "core/TimeManager.h"
+#include "core/time/TimeManager.h"
 #include "ui/GameItemManager.h"
 
 namespace QXGame {

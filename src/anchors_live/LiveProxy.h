@@ -4,7 +4,7 @@
 #include <string>
 
 #include "anchors_live/LiveModel.h"
-#include "core/BaseProxy.h"
+#include "core/data/BaseProxy.h"
 
 namespace QXGame {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "business/BusinessType.h"
-#include "core/BaseModel.h"
+#include "core/data/BaseModel.h"
 #include "core/framework/EventAction.h"
 #include "core/framework/OrderedMap.h"
 #include "tables/DataRows.h"

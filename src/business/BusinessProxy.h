@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "business/BusinessModel.h"
-#include "core/BaseProxy.h"
+#include "core/data/BaseProxy.h"
 
 namespace QXGame {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "business/InvestFormula.h"
-#include "core/BaseModel.h"
+#include "core/data/BaseModel.h"
 #include "tables/DataRows.h"
 
 namespace QXGame {

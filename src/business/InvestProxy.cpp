@@ -4,10 +4,10 @@
 #include <charconv>
 #include <limits>
 
-#include "core/DataTableAccess.h"
-#include "core/ProxyManager.h"
-#include "platform/Host.h"
-#include "platform/Log.h"
+#include "core/data/DataTableAccess.h"
+#include "core/data/ProxyManager.h"
+#include "platform/kernel/Host.h"
+#include "platform/kernel/Log.h"
 #include "progression/UnifyMissionManager.h"
 #include "ui/GameItemManager.h"
 

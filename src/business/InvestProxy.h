@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "business/InvestModel.h"
-#include "core/BaseProxy.h"
+#include "core/data/BaseProxy.h"
 #include "core/framework/EventAction.h"
 
 namespace QXGame {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <tuple>
 
-#include "core/BaseModel.h"
+#include "core/data/BaseModel.h"
 #include "core/framework/OrderedMap.h"
 #include "progression/UnifyFunctionType.h"
 

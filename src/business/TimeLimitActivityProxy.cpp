@@ -1,7 +1,7 @@
 #include "business/TimeLimitActivityProxy.h"
 
-#include "core/DataTableAccess.h"
-#include "core/ProxyManager.h"
+#include "core/data/DataTableAccess.h"
+#include "core/data/ProxyManager.h"
 
 namespace QXGame {
 

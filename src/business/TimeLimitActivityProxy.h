@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "business/TimeLimitActivityModel.h"
-#include "core/BaseProxy.h"
+#include "core/data/BaseProxy.h"
 #include "tables/DataRows.h"
 
 namespace QXGame {

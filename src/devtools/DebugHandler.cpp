@@ -1,7 +1,7 @@
 #include "devtools/DebugHandler.h"
 
-#include "core/GameEntry.h"
-#include "platform/SettingsStore.h"
+#include "platform/framework/GameEntry.h"
+#include "platform/storage/SettingsStore.h"
 #include "tables/Constant.h"
 
 namespace QXGame {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/framework/Singleton.h"
-#include "platform/FrameworkComponents.h"
+#include "platform/framework/FrameworkComponents.h"
 
 namespace QXGame {
 

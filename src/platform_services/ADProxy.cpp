@@ -1,7 +1,7 @@
 #include "platform_services/ADProxy.h"
 
-#include "core/DataTableAccess.h"
-#include "core/ProxyManager.h"
+#include "core/data/DataTableAccess.h"
+#include "core/data/ProxyManager.h"
 #include "ui/GameItemManager.h"
 
 namespace QXGame {

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/BaseProxy.h"
+#include "core/data/BaseProxy.h"
 #include "tables/DataRows.h"
 
 namespace QXGame {

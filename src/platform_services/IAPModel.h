@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "core/BaseModel.h"
+#include "core/data/BaseModel.h"
 #include "core/framework/OrderedMap.h"
 
 namespace QXGame {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/BaseProxy.h"
+#include "core/data/BaseProxy.h"
 #include "platform_services/IAPModel.h"
 #include "tables/DataRows.h"
 

@@ -1,6 +1,6 @@
 #include "platform_services/SDKManager.h"
 
-#include "platform/Log.h"
+#include "platform/kernel/Log.h"
 
 namespace QXGame {
 

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/BaseModel.h"
+#include "core/data/BaseModel.h"
 #include "progression/UnifyMissionData.h"
 
 namespace QXGame {

@@ -1,6 +1,6 @@
 #include "progression/DailyMissionProxy.h"
 
-#include "core/ProxyManager.h"
+#include "core/data/ProxyManager.h"
 #include "ui/GameItemProxy.h"
 
 namespace QXGame {

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/BaseModel.h"
+#include "core/data/BaseModel.h"
 #include "progression/UnifyMissionData.h"
 
 namespace QXGame {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/BaseProxy.h"
+#include "core/data/BaseProxy.h"
 #include "core/framework/EventAction.h"
 #include "progression/MainMissionModel.h"
 #include "progression/UnifyMissionType.h"

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/BaseModel.h"
+#include "core/data/BaseModel.h"
 #include "core/framework/OrderedMap.h"
 #include "progression/UnifyMissionData.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/BaseProxy.h"
+#include "core/data/BaseProxy.h"
 #include "progression/SevenDayActivityMissionModel.h"
 #include "progression/UnifyMissionType.h"
 

@@ -1,6 +1,6 @@
 #include "progression/UnifyFunctionUnlockProxy.h"
 
-#include "core/ProxyManager.h"
+#include "core/data/ProxyManager.h"
 
 namespace QXGame {
 

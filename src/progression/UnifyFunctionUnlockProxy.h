@@ -9,7 +9,7 @@
 #include <string>
 #include <tuple>
 
-#include "core/BaseProxy.h"
+#include "core/data/BaseProxy.h"
 #include "core/framework/EventAction.h"
 #include "core/framework/OrderedMap.h"
 #include "progression/UnifyFunctionType.h"

@@ -1,6 +1,6 @@
 #include "progression/UnifyMissionManager.h"
 
-#include "core/ProxyManager.h"
+#include "core/data/ProxyManager.h"
 #include "progression/DailyMissionProxy.h"
 #include "progression/MainMissionProxy.h"
 #include "progression/SevenDayActivityMissionProxy.h"

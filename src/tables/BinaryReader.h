@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Vec.h"
+#include "platform/kernel/Vec.h"
 #include "tables/TableTypes.h"
 
 namespace QXGame {

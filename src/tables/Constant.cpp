@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "core/GameEntry.h"
-#include "platform/SettingsStore.h"
+#include "platform/framework/GameEntry.h"
+#include "platform/storage/SettingsStore.h"
 #include "tables/ConstantServerSettings.h"
 
 namespace QXGame {

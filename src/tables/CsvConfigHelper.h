@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ConfigStore.h"
+#include "platform/resources/ConfigStore.h"
 
 namespace QXGame {
 

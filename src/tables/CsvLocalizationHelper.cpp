@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/Log.h"
-#include "platform/TextFormat.h"
+#include "platform/kernel/Log.h"
+#include "platform/resources/TextFormat.h"
 #include "tables/TableCodec.h"
 
 namespace QXGame {

@@ -5,7 +5,7 @@
 // the text, trimmed, with each backslash-n turned into a line break; further fields are ignored.
 // Lines with too few fields or a key that is not a number are logged and skipped; a duplicate
 // key fails the read.
-#include "platform/Localization.h"
+#include "platform/resources/Localization.h"
 
 namespace QXGame {
 

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/DataTableStore.h"
-#include "platform/FileAssets.h"
-#include "platform/TextFormat.h"
+#include "platform/resources/DataTableStore.h"
+#include "platform/resources/FileAssets.h"
+#include "platform/resources/TextFormat.h"
 #include "tables/TableRegistry.h"
 
 namespace QXGame {

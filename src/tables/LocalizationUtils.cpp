@@ -1,7 +1,7 @@
 #include "tables/LocalizationUtils.h"
 
-#include "core/GameEntry.h"
-#include "platform/Localization.h"
+#include "platform/framework/GameEntry.h"
+#include "platform/resources/Localization.h"
 
 namespace QXGame {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/TextFormat.h"
+#include "platform/resources/TextFormat.h"
 #include "tables/Diagnostic.h"
 
 namespace QXGame {

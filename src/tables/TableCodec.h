@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/DataTableStore.h"
+#include "platform/resources/DataTableStore.h"
 #include "tables/BinaryReader.h"
 #include "tables/BinaryWriter.h"
 #include "tables/DataRows.h"

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "platform/DataTableStore.h"
+#include "platform/resources/DataTableStore.h"
 #include "tables/ContentValidator.h"
 #include "tables/TableCodec.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Vec.h"
+#include "platform/kernel/Vec.h"
 
 namespace QXGame {
 

@@ -1,9 +1,9 @@
 #include "ui/FeedbackUI.h"
 
-#include "platform/Image.h"
-#include "platform/UIBuild.h"
-#include "platform/UIText.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UIBuild.h"
+#include "platform/ui/UIText.h"
+#include "platform/ui/Widgets.h"
 #include "ui/FormTemplates.h"
 
 namespace QXGame {

@@ -1,9 +1,9 @@
 #include "ui/FormCatalog.h"
 
-#include "core/AndroidExitUI.h"
-#include "core/LaunchPage.h"
-#include "core/LoadingUI.h"
-#include "core/VideoPlayerUI.h"
+#include "core/launch/AndroidExitUI.h"
+#include "core/launch/LaunchPage.h"
+#include "core/launch/LoadingUI.h"
+#include "core/launch/VideoPlayerUI.h"
 #include "ui/FeedbackUI.h"
 
 namespace QXGame {

@@ -4,13 +4,13 @@
 #include <map>
 #include <utility>
 
-#include "core/ResourceIdentificationTool.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/PrefabRegistry.h"
-#include "platform/UIBuild.h"
-#include "platform/UIText.h"
-#include "platform/Widgets.h"
+#include "core/assets/ResourceIdentificationTool.h"
+#include "platform/ui/Image.h"
+#include "platform/kernel/Log.h"
+#include "platform/resources/PrefabRegistry.h"
+#include "platform/ui/UIBuild.h"
+#include "platform/ui/UIText.h"
+#include "platform/ui/Widgets.h"
 #include "ui/PopUpDialog.h"
 #include "ui/ScaleDialog.h"
 #include "ui/UGuiForm.h"

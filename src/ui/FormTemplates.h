@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/SceneObject.h"
+#include "platform/kernel/SceneObject.h"
 #include "ui/UIFormType.h"
 
 namespace QXGame {

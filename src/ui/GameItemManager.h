@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Vec.h"
+#include "platform/kernel/Vec.h"
 #include "tables/DataRows.h"
 #include "ui/GameItemType.h"
 

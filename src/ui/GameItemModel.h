@@ -6,7 +6,7 @@
 #include <deque>
 #include <tuple>
 
-#include "core/BaseModel.h"
+#include "core/data/BaseModel.h"
 #include "core/framework/EventAction.h"
 #include "ui/GameItemType.h"
 

@@ -1,8 +1,8 @@
 #include "ui/GameItemProxy.h"
 
 #include "business/BusinessFormula.h"
-#include "core/ProxyManager.h"
-#include "platform/Log.h"
+#include "core/data/ProxyManager.h"
+#include "platform/kernel/Log.h"
 
 namespace QXGame {
 

@@ -3,7 +3,7 @@
 // Features go through GameItemManager; the proxy only owns the counters.
 #include <string>
 
-#include "core/BaseProxy.h"
+#include "core/data/BaseProxy.h"
 #include "ui/GameItemModel.h"
 
 namespace QXGame {

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/RectTransform.h"
-#include "platform/TweenShortcuts.h"
-#include "platform/UICanvas.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Image.h"
+#include "platform/kernel/Log.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TweenShortcuts.h"
+#include "platform/ui/UICanvas.h"
+#include "platform/ui/Widgets.h"
 #include "ui/UIHelper.h"
 
 namespace QXGame {

@@ -6,8 +6,8 @@
 // closes it.
 #include <vector>
 
-#include "platform/Tween.h"
-#include "platform/Vec.h"
+#include "platform/ui/Tween.h"
+#include "platform/kernel/Vec.h"
 #include "ui/UGuiForm.h"
 
 namespace QXGame {

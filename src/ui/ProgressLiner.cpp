@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Image.h"
-#include "platform/RectTransform.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace QXGame {
 

@@ -4,7 +4,7 @@
 // for the layouts but not consulted: the bar always grows in width.
 //
 //   bar.SetProgress(0.25f);   // clamped to [0, 1], kept in Percent()
-#include "platform/SceneObject.h"
+#include "platform/kernel/SceneObject.h"
 
 namespace QXGame {
 

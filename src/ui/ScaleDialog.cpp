@@ -1,9 +1,9 @@
 #include "ui/ScaleDialog.h"
 
-#include "platform/Log.h"
-#include "platform/TweenShortcuts.h"
-#include "platform/UICanvas.h"
-#include "platform/Widgets.h"
+#include "platform/kernel/Log.h"
+#include "platform/ui/TweenShortcuts.h"
+#include "platform/ui/UICanvas.h"
+#include "platform/ui/Widgets.h"
 
 namespace QXGame {
 

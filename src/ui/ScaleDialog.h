@@ -5,7 +5,7 @@
 // ends, not when the form opens.
 #include <vector>
 
-#include "platform/Tween.h"
+#include "platform/ui/Tween.h"
 #include "ui/UGuiForm.h"
 
 namespace QXGame {

@@ -1,7 +1,7 @@
 #include "ui/TextSettingsLoader.h"
 
-#include "core/YieldHelper.h"
-#include "platform/Host.h"
+#include "core/tools/YieldHelper.h"
+#include "platform/kernel/Host.h"
 
 namespace QXGame {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/Log.h"
+#include "platform/kernel/Log.h"
 
 namespace QXGame {
 

@@ -25,10 +25,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Scheduler.h"
-#include "platform/SceneObject.h"
-#include "platform/UIForm.h"
-#include "platform/Widgets.h"
+#include "platform/kernel/Scheduler.h"
+#include "platform/kernel/SceneObject.h"
+#include "platform/ui/UIForm.h"
+#include "platform/ui/Widgets.h"
 #include "ui/UGUIParams.h"
 #include "ui/UIFormType.h"
 

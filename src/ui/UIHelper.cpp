@@ -1,8 +1,8 @@
 #include "ui/UIHelper.h"
 
-#include "core/GameEntry.h"
-#include "platform/RectTransform.h"
-#include "platform/UIComponent.h"
+#include "platform/framework/GameEntry.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIComponent.h"
 #include "tables/Constant.h"
 #include "ui/UGuiForm.h"
 

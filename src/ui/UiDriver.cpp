@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Host.h"
-#include "platform/Image.h"
-#include "platform/InputRouting.h"
-#include "platform/UIBuild.h"
-#include "platform/UIComponent.h"
-#include "platform/UIText.h"
-#include "platform/Widgets.h"
+#include "platform/kernel/Host.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputRouting.h"
+#include "platform/ui/UIBuild.h"
+#include "platform/ui/UIComponent.h"
+#include "platform/ui/UIText.h"
+#include "platform/ui/Widgets.h"
 #include "tables/DataRows.h"
-#include "core/DataTableAccess.h"
+#include "core/data/DataTableAccess.h"
 #include "ui/UGuiForm.h"
 #include "ui/UIComponentExtend.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "business/EconomyFixture.h"
-#include "platform/Log.h"
+#include "platform/kernel/Log.h"
 #include "tables/DataTableExtension.h"
 
 namespace QXGame {

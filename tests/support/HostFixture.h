@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Host.h"
-#include "platform/Log.h"
+#include "platform/kernel/Host.h"
+#include "platform/kernel/Log.h"
 
 namespace QXGame::Testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TableTestUtil.h"
+#include "tables/TableTestUtil.h"
 #include "tables/BinaryWriter.h"
 #include "tables/DataRows.h"
 #include "tables/TableCodec.h"

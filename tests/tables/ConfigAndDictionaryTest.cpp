@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/GameEntry.h"
-#include "platform/ConfigStore.h"
-#include "platform/FileAssets.h"
-#include "platform/Localization.h"
-#include "platform/Log.h"
-#include "platform/TextFormat.h"
+#include "platform/framework/GameEntry.h"
+#include "platform/resources/ConfigStore.h"
+#include "platform/resources/FileAssets.h"
+#include "platform/resources/Localization.h"
+#include "platform/kernel/Log.h"
+#include "platform/resources/TextFormat.h"
 #include "tables/BinaryWriter.h"
 #include "tables/CsvConfigHelper.h"
 #include "tables/CsvLocalizationHelper.h"

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "core/GameEntry.h"
-#include "platform/MemoryFileSystem.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SettingsStore.h"
+#include "platform/framework/GameEntry.h"
+#include "platform/storage/MemoryFileSystem.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/SettingsStore.h"
 #include "tables/AtlasID.h"
 #include "tables/Constant.h"
 #include "tables/ConstantServerSettings.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "TableTestUtil.h"
-#include "platform/ConfigStore.h"
-#include "platform/FileAssets.h"
-#include "platform/Localization.h"
+#include "tables/TableTestUtil.h"
+#include "platform/resources/ConfigStore.h"
+#include "platform/resources/FileAssets.h"
+#include "platform/resources/Localization.h"
 #include "tables/ContentValidator.h"
 #include "tables/CsvConfigHelper.h"
 #include "tables/CsvLocalizationHelper.h"

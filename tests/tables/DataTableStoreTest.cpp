@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "TableTestUtil.h"
-#include "platform/Host.h"
-#include "platform/Log.h"
+#include "tables/TableTestUtil.h"
+#include "platform/kernel/Host.h"
+#include "platform/kernel/Log.h"
 #include "tables/BinaryWriter.h"
 #include "tables/DataRows.h"
 #include "tables/TableCodec.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TableTestUtil.h"
+#include "tables/TableTestUtil.h"
 #include "tables/ContentValidator.h"
 #include "tables/TableCodec.h"
 #include "tables/TableRegistry.h"

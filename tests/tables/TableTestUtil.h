@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/DataTableStore.h"
-#include "platform/FileAssets.h"
+#include "platform/resources/DataTableStore.h"
+#include "platform/resources/FileAssets.h"
 #include "tables/DataTableExtension.h"
 
 namespace QXGame::TableTest {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TableTestUtil.h"
+#include "tables/TableTestUtil.h"
 #include "tables/DataRows.h"
 #include "tables/TableCodec.h"
 #include "tables/TableRegistry.h"

@@ -4,10 +4,10 @@
 
 #include <sstream>
 
-#include "FormTestFixture.h"
-#include "platform/InputRouting.h"
-#include "platform/Log.h"
-#include "platform/ObjectTag.h"
+#include "ui/FormTestFixture.h"
+#include "platform/ui/InputRouting.h"
+#include "platform/kernel/Log.h"
+#include "platform/scene/ObjectTag.h"
 #include "ui/UGUIParams.h"
 #include "ui/UIHelper.h"
 

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "FormTestFixture.h"
+#include "ui/FormTestFixture.h"
 #include "ui/FeedbackUI.h"
-#include "platform/InputRouting.h"
-#include "platform/RectTransform.h"
+#include "platform/ui/InputRouting.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/UGUIParams.h"
 #include "ui/UIHelper.h"
 

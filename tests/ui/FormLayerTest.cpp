@@ -5,9 +5,9 @@
 #include <map>
 #include <sstream>
 
-#include "FormTestFixture.h"
-#include "core/DebugTool.h"
-#include "platform/Log.h"
+#include "ui/FormTestFixture.h"
+#include "core/tools/DebugTool.h"
+#include "platform/kernel/Log.h"
 #include "ui/UGUIParams.h"
 
 namespace QXGame {

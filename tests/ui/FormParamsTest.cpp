@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/Log.h"
+#include "platform/kernel/Log.h"
 #include "ui/UGUIParams.h"
 
 namespace QXGame {

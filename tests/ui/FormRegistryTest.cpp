@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "FormTestFixture.h"
+#include "ui/FormTestFixture.h"
 #include "tables/TableCodec.h"
 #include "ui/FormCatalog.h"
 

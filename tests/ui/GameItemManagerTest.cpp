@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "business/EconomyFixture.h"
-#include "platform/UIText.h"
+#include "platform/ui/UIText.h"
 #include "tables/Constant.h"
 
 namespace QXGame {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "FormTestFixture.h"
-#include "platform/Host.h"
+#include "ui/FormTestFixture.h"
+#include "platform/kernel/Host.h"
 #include "ui/UiDriver.h"
 
 namespace QXGame {

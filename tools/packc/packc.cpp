@@ -24,7 +24,7 @@
 
 #include <unistd.h>
 
-#include "platform/PackageFetcher.h"
+#include "platform/resources/PackageFetcher.h"
 
 namespace fs = std::filesystem;
 using QXGame::Platform::IsSafePackagePath;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/AssetPackage.h"
-#include "platform/PackageFetcher.h"
+#include "platform/resources/AssetPackage.h"
+#include "platform/resources/PackageFetcher.h"
 
 namespace fs = std::filesystem;
 

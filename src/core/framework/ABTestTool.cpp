@@ -1,10 +1,10 @@
 #include "core/framework/ABTestTool.h"
 
-#include "core/GameEntry.h"
-#include "platform/Host.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
+#include "platform/framework/GameEntry.h"
+#include "platform/kernel/Host.h"
+#include "platform/kernel/Log.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/kernel/Random.h"
 
 namespace QXGame {
 

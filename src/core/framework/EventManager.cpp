@@ -8,7 +8,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "platform/Log.h"
+#include "platform/kernel/Log.h"
 
 namespace QXGame {
 namespace {

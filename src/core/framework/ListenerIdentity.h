@@ -22,8 +22,8 @@
 #include <typeinfo>
 #include <utility>
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/kernel/Log.h"
+#include "platform/kernel/SceneObject.h"
 
 namespace QXGame {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <typeinfo>
 
-#include "platform/Host.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/kernel/Host.h"
+#include "platform/kernel/Log.h"
+#include "platform/kernel/SceneObject.h"
 
 namespace QXGame {
 

@@ -1,7 +1,7 @@
 #include "core/framework/PlayerPrefsExtension.h"
 
-#include "core/GameEntry.h"
-#include "platform/PreferenceStore.h"
+#include "platform/framework/GameEntry.h"
+#include "platform/storage/PreferenceStore.h"
 
 namespace QXGame {
 

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameEntry.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "platform/framework/GameEntry.h"
+#include "platform/kernel/Log.h"
+#include "platform/storage/PreferenceStore.h"
 
 namespace QXGame {
 

@@ -6,12 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameEntry.h"
+#include "platform/framework/GameEntry.h"
 #include "core/framework/PlayerPrefsKeyTool.h"
 #include "core/framework/SaveGate.h"
 #include "core/framework/StringConvertUtility.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "platform/kernel/Log.h"
+#include "platform/storage/PreferenceStore.h"
 
 namespace QXGame {
 

@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/StoreFormat.h"
+#include "platform/storage/StoreFormat.h"
 
 namespace QXGame {
 

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <limits>
 
-#include "core/GameEntry.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "platform/framework/GameEntry.h"
+#include "platform/kernel/Log.h"
+#include "platform/storage/PreferenceStore.h"
 
 namespace QXGame {
 

@@ -9,6 +9,9 @@
 // Listeners are RedPointListener values with an identity (owner + handler, ListenerIdentity.h).
 // A listener's count function belongs to the same owner: when a scene owner is destroyed its
 // listeners are dropped and its count function is never called again.
+//
+// Notify runs on every payment (the building badges), so it resolves the path through a cache
+// and looks only at children that have listeners, checking owner life only where an owner can die.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "core/framework/ListenerIdentity.h"
@@ -32,7 +36,7 @@ public:
 
     class RedPointTreeNode {
     public:
-        RedPointTreeNode(std::string name, RedPointTreeNode* parent) : _name(std::move(name)), _parent(parent) {}
+        RedPointTreeNode(std::string name, RedPointTreeNode* parent);
         RedPointTreeNode(const RedPointTreeNode&) = delete;
         RedPointTreeNode& operator=(const RedPointTreeNode&) = delete;
 
@@ -63,11 +67,26 @@ public:
         RedPointTreeNode& GetOrAddChild(std::string_view name);
         // Forgets registrations of destroyed owners, and their count function with them.
         void DropDeadOwners();
+        // After the listener list changed: tells the parent this node may count, and notes
+        // whether any owner here can die without unregistering.
+        void ListenersChanged();
+        // What Notify takes from the children: the sum of the live ones' counts, or nothing.
+        bool SumLiveChildren(int32_t& sum);
 
         std::string _name;
         RedPointTreeNode* _parent;
+        // Place among the parent's children: the order siblings are summed in.
+        size_t _index = 0;
+        // A node named "Root" ends every walk up.
+        bool _endsWalk;
         std::vector<std::unique_ptr<RedPointTreeNode>> _children;
         std::map<std::string, RedPointTreeNode*, std::less<>> _childByName;
+        // Children that had a listener since this node last summed them, in creation order: a
+        // child never registered cannot count, so a notify skips it. Pruned as it sums.
+        std::vector<RedPointTreeNode*> _registeredChildren;
+        bool _inParentList = false;
+        // Only scene owners die without unregistering; with none here there is nothing to drop.
+        bool _mortal = false;
         CountFunction _countFunction;
         ListenerOwner _countOwner;
         std::vector<std::shared_ptr<const Registration>> _listeners;
@@ -105,7 +124,15 @@ private:
     static void AddCounted(std::string_view path, const RedPointListener& listener, CountFunction count,
                            bool noSpecificNum);
 
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+    };
+
     RedPointTreeNode _root;
+    // Whole path -> node. Nodes are never removed, so an entry never goes stale; the badges of
+    // every cash change resolve their paths here instead of segment by segment.
+    std::unordered_map<std::string, RedPointTreeNode*, PathHash, std::equal_to<>> _nodeByPath;
 };
 
 }  // namespace QXGame

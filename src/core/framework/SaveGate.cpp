@@ -1,6 +1,6 @@
 #include "core/framework/SaveGate.h"
 
-#include "platform/Log.h"
+#include "platform/kernel/Log.h"
 
 namespace QXGame {
 

@@ -1,6 +1,6 @@
 #include "core/framework/StringConvertUtility.h"
 
-#include "platform/TextEncoding.h"
+#include "platform/kernel/TextEncoding.h"
 
 namespace QXGame {
 

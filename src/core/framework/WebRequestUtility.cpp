@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/HttpClient.h"
-#include "platform/Log.h"
+#include "platform/net/HttpClient.h"
+#include "platform/kernel/Log.h"
 
 namespace QXGame::WebRequestDetail {
 

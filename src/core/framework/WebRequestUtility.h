@@ -21,7 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/HttpRequest.h"
+#include "platform/net/HttpRequest.h"
 
 namespace QXGame {
 

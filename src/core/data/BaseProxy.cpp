@@ -1,0 +1,107 @@
+#include "core/data/BaseProxy.h"
+
+#include "platform/framework/GameEntry.h"
+#include "core/framework/SaveGate.h"
+#include "platform/kernel/Host.h"
+#include "platform/kernel/Log.h"
+#include "platform/storage/SettingsStore.h"
+
+namespace QXGame {
+
+using Platform::EngineLog;
+
+AbstractBaseProxy::AbstractBaseProxy(std::string proxyName) : _proxyName(std::move(proxyName)) {}
+
+AbstractBaseProxy::~AbstractBaseProxy() {
+    *_alive = false;
+    // The scheduler may already be gone when the host is torn down before the proxy; the
+    // routine then dies with it and the alive flag keeps it from touching us meanwhile.
+    if (Platform::Host* host = Platform::Host::Current(); host && &host->Scheduler() == _pendingScheduler)
+        CancelPendingSave();
+}
+
+void AbstractBaseProxy::Save() {
+    if (SaveGate::IsSuspended()) return;
+    Platform::Host* host = Platform::Host::Current();
+    if (!host) {
+        // Nothing can wait without a frame loop; write now rather than lose the change.
+        SaveImmediately();
+        return;
+    }
+    std::shared_ptr<bool> alive = _alive;
+    Platform::RoutineHandle handle = host->Scheduler().StartTagged(
+        _proxyName, Platform::TagMode::DropIfBusy, [this, alive, host]() -> Platform::Routine {
+            const float delay = host->Random().Range(kSaveDelayMin, kSaveDelayMax);
+            co_yield Platform::Wait::Seconds(delay);
+            if (!*alive) co_return;
+            _pendingScheduler = nullptr;
+            _pendingSave = {};
+            SaveImmediately();
+        });
+    if (handle) {
+        _pendingScheduler = &host->Scheduler();
+        _pendingSave = handle;
+    }
+}
+
+bool AbstractBaseProxy::SaveImmediately() {
+    if (!WriteDocument()) return false;
+    if (!GameEntry::Setting->Save()) {
+        EngineLog::Error("ProxyName:" + _proxyName + " could not flush the settings store");
+        return false;
+    }
+    return true;
+}
+
+bool AbstractBaseProxy::HasPendingSave() const {
+    return _pendingScheduler && _pendingScheduler->IsRunning(_pendingSave);
+}
+
+bool AbstractBaseProxy::WritePendingSave() {
+    if (!HasPendingSave()) return false;
+    CancelPendingSave();
+    return WriteDocument();
+}
+
+void AbstractBaseProxy::CancelPendingSave() {
+    if (_pendingScheduler && _pendingSave) _pendingScheduler->Stop(_pendingSave);
+    _pendingScheduler = nullptr;
+    _pendingSave = {};
+}
+
+bool AbstractBaseProxy::WriteDocument() {
+    if (SaveGate::IsSuspended()) return false;
+    if (!GameEntry::Setting) {
+        EngineLog::Error("ProxyName:" + _proxyName + " has no settings store to save into");
+        return false;
+    }
+    GameEntry::Setting->SetString(_proxyName, ProxyDataJson());
+    return true;
+}
+
+std::optional<std::string> AbstractBaseProxy::ReadStoredDocument() const {
+    Platform::SettingsStore* store = GameEntry::Setting;
+    if (!store) {
+        EngineLog::Error("ProxyName:" + _proxyName + " has no settings store to load from");
+        return std::nullopt;
+    }
+    if (!store->HasSetting(_proxyName)) return std::nullopt;
+    // An entry of another type reads as the empty text, which then fails to parse as corrupt.
+    return store->GetString(_proxyName);
+}
+
+void AbstractBaseProxy::KeepCorruptDocumentAside(const std::string& why) {
+    Platform::SettingsStore* store = GameEntry::Setting;
+    const std::string asideKey = _proxyName + std::string(kCorruptSuffix);
+    const Platform::PreferenceStore& prefs = store->Preferences();
+    // Copy the entry as it is stored, whatever its type, so nothing of it is lost.
+    switch (prefs.TypeOfKey(_proxyName).value_or(Platform::PrefType::String)) {
+        case Platform::PrefType::Int: store->SetInt(asideKey, prefs.GetInt(_proxyName)); break;
+        case Platform::PrefType::Float: store->SetFloat(asideKey, prefs.GetFloat(_proxyName)); break;
+        case Platform::PrefType::String: store->SetString(asideKey, prefs.GetString(_proxyName)); break;
+    }
+    EngineLog::Error("ProxyName:" + _proxyName + " saved data cannot be read (" + why + "); kept it under " +
+                     asideKey + " and started from new data");
+}
+
+}  // namespace QXGame

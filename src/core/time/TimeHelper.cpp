@@ -1,0 +1,158 @@
+#include "core/time/TimeHelper.h"
+
+#include <algorithm>
+
+#include "core/tools/CUtility.h"
+#include "platform/framework/GameEntry.h"
+#include "core/data/ProxyManager.h"
+#include "core/time/TimeManager.h"
+#include "core/time/TimeUtils.h"
+#include "core/framework/EventManager.h"
+#include "platform/kernel/Host.h"
+#include "platform/kernel/Log.h"
+#include "platform/storage/SettingsStore.h"
+#include "progression/UnifyMissionManager.h"
+#include "tables/Constant.h"
+
+namespace QXGame {
+
+namespace {
+
+using Key = Constant::Setting;
+
+Platform::Timers* HostTimers() {
+    Platform::Host* host = Platform::Host::Current();
+    if (!host) {
+        Platform::EngineLog::Error("TimeHelper: no host to run its timers on");
+        return nullptr;
+    }
+    return &host->Timers();
+}
+
+// The clock's object carries the day timers, so they go with the run.
+Platform::GameObjectRef TimerOwner() {
+    TimeManager* manager = TimeManager::Instance();
+    return manager ? manager->gameObjectRef() : Platform::GameObjectRef{};
+}
+
+}  // namespace
+
+int64_t TimeHelper::NowTimeStamp() { return TimeManager::NowTimeStampMillis(); }
+
+int64_t TimeHelper::NowTimeStampS() { return TimeManager::NowTimeStampSeconds(); }
+
+int32_t TimeHelper::OnlineTime() {
+    Platform::SettingsStore* store = GameEntry::Setting;
+    return store ? store->GetInt(Key::KEY_ONLINE_TIME, 0) : 0;
+}
+
+void TimeHelper::SetOnlineTime(int32_t seconds) {
+    if (Platform::SettingsStore* store = GameEntry::Setting) store->SetInt(Key::KEY_ONLINE_TIME, seconds);
+}
+
+int64_t TimeHelper::LoginTime() { return CUtility::GetLong(Key::KEY_LOGIN_TIME, 0); }
+
+int64_t TimeHelper::LoginTimeStamp() { return CUtility::GetLong(Key::KEY_LOING_OUT_TIME, 0); }
+
+bool TimeHelper::IsNotFirstDay() {
+    const Platform::IZoneProvider& zone = TimeUtils::Zone();
+    Platform::Host* host = Platform::Host::Current();
+    const int64_t deviceMidnight = host ? Platform::Civil::LocalMidnightOf(host->NowUnixMs(), zone) : 0;
+    const int64_t firstDay = CUtility::GetLong(Key::KEY_LOGIN_Day_FIRST, deviceMidnight / Platform::kMsPerSecond);
+    return !Platform::Civil::SameLocalDay(TimeUtils::SecondsToMillis(firstDay), NowTimeStamp(), zone);
+}
+
+void TimeHelper::Login() {
+    const int64_t now = NowTimeStampS();
+    const int64_t logout = CUtility::GetLong(Key::KEY_LOING_OUT_TIME, 0);
+    // A logout "in the future" means the device clock went back: no new day for that.
+    if (!TimeUtils::IsSameDay(TimeUtils::GetDateTime(logout)) && logout < now) {
+        ClearData();
+        CUtility::SetLong(Key::KEY_LOGIN_Num, CUtility::GetLong(Key::KEY_LOGIN_Num, 0) + 1);
+        OnNextWeekCome();
+    }
+    CUtility::SetLong(Key::KEY_LOGIN_TIME, now);
+    int64_t weekFirst = CUtility::GetLong(Key::KEY_LOGIN_Week_First, 0);
+    if (weekFirst == 0) {
+        weekFirst = now;
+        CUtility::SetLong(Key::KEY_LOGIN_Week_First, weekFirst);
+    }
+    CUtility::SetLong(Key::KEY_LOGIN_Day_FIRST, weekFirst);
+
+    SetNextDayTimer();
+    OfflineSecond = now - CUtility::GetLong(Key::KEY_LOING_OUT_TIME, now);
+
+    Platform::Timers* timers = HostTimers();
+    if (!timers) return;
+    // One online-time count per run, however often the login is called.
+    if (OnlineTimer) timers->Cancel(OnlineTimer);
+    OnlineTimer = timers->Every(
+        kOnlineTimeInterval, [] { SetOnlineTime(OnlineTime() + static_cast<int32_t>(kOnlineTimeInterval)); },
+        TimerOwner());
+}
+
+void TimeHelper::LoginOut() { CUtility::SetLong(Key::KEY_LOING_OUT_TIME, NowTimeStampS()); }
+
+void TimeHelper::SetNextDayTimer() {
+    const int64_t previous = TimeUtils::NextDayTimeStamp;
+    Platform::Timers* timers = HostTimers();
+    if (timers && NextDayTimer) timers->Cancel(NextDayTimer);
+    NextDayTimer = {};
+
+    const int64_t next = TimeUtils::ConvertDateTimeLong(TimeUtils::GetNextDay(), true);
+    TimeUtils::NextDayTimeStamp = next;
+    const int64_t nowMs = NowTimeStamp();
+    // The midnight the last timer waited for has come and no timer saw it (the app was away,
+    // or this re-arm cancelled it): roll over now. "Reached", not "passed": a re-arm in the
+    // very second of midnight must not drop that day.
+    if (previous >= 1 && TimeUtils::SecondsToMillis(previous) <= nowMs) {
+        OnNextDayCome();
+        return;
+    }
+    if (!timers) return;
+    const int64_t aheadMs = std::max<int64_t>(0, TimeUtils::SecondsToMillis(next) - nowMs);
+    const double delay = static_cast<double>(aheadMs) / 1000.0 + kNextDayDelaySeconds;
+    NextDayTimer = timers->After(delay, &TimeHelper::OnNextDayTimer, TimerOwner());
+}
+
+void TimeHelper::OnNextDayTimer() {
+    NextDayTimer = {};
+    // The timer counts real time; the clock may lag it (a device clock set back while the
+    // app was away). Until the clock reaches that midnight it is the same day: wait again.
+    const int64_t waitedFor = TimeUtils::NextDayTimeStamp;
+    if (waitedFor >= 1 && NowTimeStamp() < TimeUtils::SecondsToMillis(waitedFor)) {
+        SetNextDayTimer();
+        return;
+    }
+    OnNextDayCome();
+}
+
+void TimeHelper::OnNextDayCome() {
+    ClearData();
+    EventManager::NotifyEvent(Constant::Event::NextDayCome);
+    OnNextWeekCome();
+    if (NextDayOpenUIHook) NextDayOpenUIHook();
+    SetNextDayTimer();
+}
+
+void TimeHelper::ClearData() {
+    TimeUtils::NextDayTimeStamp = 0;
+    SetOnlineTime(0);
+    if (ProxyManager* proxies = ProxyManager::InstanceIfAlive()) proxies->ClearDataInNewDay();
+    UnifyMissionManager::DoUnifyMission(UnifyMissionType::DailyLogin, 1);
+}
+
+void TimeHelper::OnNextWeekCome() {
+    const int64_t weekFirst = CUtility::GetLong(Key::KEY_LOGIN_Week_First, 0);
+    const int64_t now = NowTimeStampS();
+    if (now >= TimeUtils::GetNextXDayTimeStamp(weekFirst, 7, true)) CUtility::SetLong(Key::KEY_LOGIN_Week_First, now);
+}
+
+void TimeHelper::ResetRunState() {
+    OfflineSecond = 0;
+    NextDayTimer = {};
+    OnlineTimer = {};
+    TimeUtils::NextDayTimeStamp = 0;
+}
+
+}  // namespace QXGame

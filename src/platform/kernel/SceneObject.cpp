@@ -1,0 +1,503 @@
+#include "platform/kernel/SceneObject.h"
+
+#include <algorithm>
+
+#include "platform/kernel/Log.h"
+
+namespace QXGame::Platform {
+namespace {
+// Live scenes by id, so that a handle whose scene has gone (a test's Host torn down while a
+// static still holds a handle) resolves to nullptr instead of touching freed memory.
+struct SceneRegistry {
+    std::vector<std::pair<uint32_t, Scene*>> scenes;
+    uint32_t nextId = 1;
+};
+SceneRegistry& Registry() {
+    static SceneRegistry r;
+    return r;
+}
+Scene* FindScene(uint32_t id) {
+    for (auto& [i, s] : Registry().scenes)
+        if (i == id) return s;
+    return nullptr;
+}
+uint64_t& NextComponentSerial() {
+    static uint64_t serial = 1;
+    return serial;
+}
+float SafeDiv(float a, float b, float fallback) { return b == 0.0f ? fallback : a / b; }
+void Collect(GameObject* o, std::vector<GameObject*>& out) {
+    out.push_back(o);
+    for (auto* c : o->Children()) Collect(c, out);
+}
+}  // namespace
+
+// ---- GameObjectRef ----
+
+GameObjectRef::GameObjectRef(const GameObject* object) {
+    if (!object) return;
+    _scene = object->_scene->_id;
+    _index = object->_index;
+    _generation = object->_generation;
+}
+
+GameObject* GameObjectRef::Get() const {
+    if (_scene == 0) return nullptr;
+    Scene* scene = FindScene(_scene);
+    return scene ? scene->Resolve(_index, _generation) : nullptr;
+}
+
+GameObject* GameObjectRef::operator->() const {
+    GameObject* o = Get();
+    if (!o) throw std::logic_error("GameObjectRef: the object was destroyed");
+    return o;
+}
+
+// ---- Component ----
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (_gameObject) _gameObject->_scene->Sync(this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && !_destroying && _gameObject && _gameObject->ActiveInHierarchy();
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(Scene& scene, std::string name, uint64_t serial, uint32_t index, uint32_t generation)
+    : _scene(&scene), _name(std::move(name)), _serial(serial), _index(index), _generation(generation) {}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Child(int index) const {
+    if (index < 0 || index >= ChildCount()) return nullptr;
+    return _children[static_cast<size_t>(index)];
+}
+
+bool GameObject::IsChildOf(const GameObject* ancestor) const {
+    for (const GameObject* o = this; o; o = o->_parent)
+        if (o == ancestor) return true;
+    return false;
+}
+
+bool GameObject::IsPendingDestroy() const {
+    for (const GameObject* o = this; o; o = o->_parent)
+        if (o->_pendingDestroy) return true;
+    return false;
+}
+
+bool GameObject::IsDontDestroyOnLoad() const {
+    for (const GameObject* o = this; o; o = o->_parent)
+        if (o->_dontDestroyOnLoad) return true;
+    return false;
+}
+
+bool GameObject::SetParent(GameObject* parent, bool keepWorldPlacement) {
+    if (parent == _parent) return true;
+    if (_destroying) return false;
+    if (parent && (parent->IsChildOf(this) || parent->_scene != _scene)) {
+        EngineLog::Error("GameObject.SetParent: '" + parent->Path() + "' cannot be the parent of '" + Path() + "'");
+        return false;
+    }
+    const Vec3 worldPos = Position();
+    const Vec3 worldScale = LossyScale();
+    _scene->RemoveFromParentList(this);
+    _parent = parent;
+    (parent ? parent->_children : _scene->_roots).push_back(this);
+    if (keepWorldPlacement) {
+        const Vec3 ps = parent ? parent->LossyScale() : Vec3::One();
+        const Vec3 pp = parent ? parent->Position() : Vec3::Zero();
+        // A zero-scaled parent (a hidden pool) cannot express the old placement: keep the local one.
+        _localPosition = {SafeDiv(worldPos.x - pp.x, ps.x, _localPosition.x), SafeDiv(worldPos.y - pp.y, ps.y, _localPosition.y),
+                          SafeDiv(worldPos.z - pp.z, ps.z, _localPosition.z)};
+        _localScale = {SafeDiv(worldScale.x, ps.x, _localScale.x), SafeDiv(worldScale.y, ps.y, _localScale.y),
+                       SafeDiv(worldScale.z, ps.z, _localScale.z)};
+    }
+    RefreshHierarchy();
+    return true;
+}
+
+int GameObject::SiblingIndex() const {
+    const auto& list = _parent ? _parent->_children : _scene->_roots;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    auto& list = _parent ? _parent->_children : _scene->_roots;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    const int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + clamped, this);
+}
+
+void GameObject::SetAsLastSibling() {
+    const auto& list = _parent ? _parent->_children : _scene->_roots;
+    SetSiblingIndex(static_cast<int>(list.size()));
+}
+
+GameObjectRef GameObject::Find(std::string_view path) const {
+    if (path.empty()) return {};
+    const GameObject* at = this;
+    while (true) {
+        const size_t slash = path.find('/');
+        const std::string_view segment = path.substr(0, slash);
+        if (segment.empty()) return {};
+        const GameObject* next = nullptr;
+        for (const GameObject* c : at->_children)
+            if (c->_name == segment && !c->_destroying) {
+                next = c;
+                break;
+            }
+        if (!next) return {};
+        at = next;
+        if (slash == std::string_view::npos) return GameObjectRef(at);
+        path.remove_prefix(slash + 1);
+    }
+}
+
+std::string GameObject::Path() const {
+    if (!_parent) return _name;
+    return _parent->Path() + "/" + _name;
+}
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    RefreshHierarchy();
+}
+
+void GameObject::RefreshHierarchy() {
+    // First settle every flag of the subtree, then make the calls (parents first), so that
+    // each call sees the final state.
+    std::vector<GameObjectRef> changed;
+    auto visit = [&changed](auto& self, GameObject* o) -> void {
+        const bool now = o->_activeSelf && (!o->_parent || o->_parent->_activeInHierarchy);
+        if (now == o->_activeInHierarchy) return;
+        o->_activeInHierarchy = now;
+        changed.push_back(GameObjectRef(o));
+        for (auto* c : o->_children) self(self, c);
+    };
+    visit(visit, this);
+    for (const auto& ref : changed)
+        if (GameObject* o = ref.Get()) _scene->SyncObject(o);
+}
+
+Vec3 GameObject::Position() const {
+    if (!_parent) return _localPosition;
+    return _parent->Position() + Vec3::Scale(_parent->LossyScale(), _localPosition);
+}
+
+void GameObject::SetPosition(Vec3 world) {
+    if (!_parent) {
+        _localPosition = world;
+        return;
+    }
+    const Vec3 ps = _parent->LossyScale();
+    const Vec3 pp = _parent->Position();
+    _localPosition = {SafeDiv(world.x - pp.x, ps.x, _localPosition.x), SafeDiv(world.y - pp.y, ps.y, _localPosition.y),
+                      SafeDiv(world.z - pp.z, ps.z, _localPosition.z)};
+}
+
+Vec3 GameObject::LossyScale() const {
+    if (!_parent) return _localScale;
+    return Vec3::Scale(_parent->LossyScale(), _localScale);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->_gameObject = this;
+    c->_serial = NextComponentSerial()++;
+    _components.push_back(std::move(component));
+    _scene->Register(c);
+    if (!_destroying) _scene->Sync(c);
+}
+
+// ---- Scene ----
+
+Scene::Scene() : _id(Registry().nextId++) { Registry().scenes.emplace_back(_id, this); }
+
+Scene::~Scene() {
+    DestroyAllNow();
+    std::erase_if(Registry().scenes, [this](const auto& p) { return p.second == this; });
+}
+
+GameObject* Scene::Resolve(uint32_t index, uint32_t generation) const {
+    if (index >= _slots.size()) return nullptr;
+    const Slot& s = _slots[index];
+    return s.generation == generation ? s.object.get() : nullptr;
+}
+
+GameObjectRef Scene::Create(std::string name, GameObjectRef parent) {
+    GameObject* p = nullptr;
+    if (!parent.IsEmpty()) {
+        p = parent.Get();
+        if (!p || p->_scene != this || p->_destroying) {
+            EngineLog::Error("Scene.Create: the parent of '" + name + "' is gone; it was made a root object");
+            p = nullptr;
+        }
+    }
+    uint32_t index;
+    if (!_freeSlots.empty()) {
+        index = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(_slots.size());
+        _slots.emplace_back();
+    }
+    Slot& slot = _slots[index];
+    slot.object.reset(new GameObject(*this, std::move(name), _nextObjectSerial++, index, slot.generation));
+    GameObject* o = slot.object.get();
+    o->_parent = p;
+    (p ? p->_children : _roots).push_back(o);
+    o->_activeInHierarchy = o->_activeSelf && (!p || p->_activeInHierarchy);
+    ++_liveObjects;
+    return GameObjectRef(o);
+}
+
+void Scene::Destroy(GameObjectRef object) {
+    GameObject* o = object.Get();
+    if (!o || o->_pendingDestroy || o->_destroying) return;
+    o->_pendingDestroy = true;
+    _pendingDestroys.push_back(object);
+}
+
+void Scene::DestroyComponent(Component* component) {
+    if (!component || !component->_gameObject || component->_removeRequested || component->_destroying) return;
+    component->_removeRequested = true;
+    _pendingComponentDestroys.emplace_back(GameObjectRef(component->_gameObject), component->_serial);
+}
+
+GameObjectRef Scene::FindRoot(std::string_view name) const {
+    for (const GameObject* r : _roots)
+        if (r->_name == name && !r->_destroying) return GameObjectRef(r);
+    return {};
+}
+
+GameObjectRef Scene::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    GameObjectRef root = FindRoot(path.substr(0, slash));
+    if (slash == std::string_view::npos || !root) return root;
+    return root.Get()->Find(path.substr(slash + 1));
+}
+
+void Scene::Register(Component* component) {
+    component->_listIndex = _behaviours.size();
+    _behaviours.push_back(component);
+}
+
+template <class F>
+void Scene::Guarded(const char* what, Component* component, F&& call) {
+    try {
+        call();
+    } catch (...) {
+        std::string where(what);
+        if (component && component->_gameObject) where += " of " + component->_gameObject->Path();
+        LogUncaughtException(where);
+    }
+}
+
+void Scene::Sync(Component* c) {
+    if (c->_destroying) return;
+    GameObject* o = c->_gameObject;
+    if (!c->_awoken && o->ActiveInHierarchy()) {
+        c->_awoken = true;
+        Guarded("Awake", c, [c] { c->Awake(); });
+    }
+    // Read the state again: Awake may have changed it.
+    const bool want = c->_awoken && c->_enabled && !c->_destroying && o->ActiveInHierarchy();
+    if (want && !c->_enableCalled) {
+        c->_enableCalled = true;
+        Guarded("OnEnable", c, [c] { c->OnEnable(); });
+    } else if (!want && c->_enableCalled) {
+        c->_enableCalled = false;
+        Guarded("OnDisable", c, [c] { c->OnDisable(); });
+    }
+}
+
+void Scene::SyncObject(GameObject* o) {
+    const GameObjectRef ref(o);
+    for (size_t i = 0; i < o->_components.size(); ++i) {
+        Sync(o->_components[i].get());
+        if (!ref.IsAlive()) return;
+    }
+}
+
+void Scene::RunBehaviours() {
+    ++_behaviourWalks;
+    // Start: components added by another's Start get theirs in this pass too.
+    for (size_t i = 0; i < _behaviours.size(); ++i) {
+        Component* c = _behaviours[i];
+        if (!c || c->_started || !c->_enableCalled || c->_destroying) continue;
+        c->_started = true;
+        Guarded("Start", c, [c] { c->Start(); });
+    }
+    // Components added during Update start next frame.
+    const size_t n = _behaviours.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = _behaviours[i];
+        if (!c || !c->_started || !c->_enableCalled || c->_destroying) continue;
+        Guarded("Update", c, [c] { c->Update(); });
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = _behaviours[i];
+        if (!c || !c->_started || !c->_enableCalled || c->_destroying) continue;
+        Guarded("LateUpdate", c, [c] { c->LateUpdate(); });
+    }
+    --_behaviourWalks;
+}
+
+void Scene::BroadcastApplicationPause(bool paused) {
+    ++_behaviourWalks;
+    const size_t n = _behaviours.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = _behaviours[i];
+        if (!c || !c->_enableCalled || c->_destroying) continue;
+        Guarded("OnApplicationPause", c, [c, paused] { c->OnApplicationPause(paused); });
+    }
+    --_behaviourWalks;
+}
+
+void Scene::BroadcastApplicationQuit() {
+    ++_behaviourWalks;
+    const size_t n = _behaviours.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = _behaviours[i];
+        if (!c || !c->_enableCalled || c->_destroying) continue;
+        Guarded("OnApplicationQuit", c, [c] { c->OnApplicationQuit(); });
+    }
+    --_behaviourWalks;
+}
+
+void Scene::FlushDestroys() {
+    if (_behaviourWalks > 0) return;  // never free what a walk above us still holds
+    // OnDestroy may destroy more; keep going until nothing is pending.
+    for (int pass = 0; pass < 64 && (!_pendingDestroys.empty() || !_pendingComponentDestroys.empty()); ++pass) {
+        auto components = std::move(_pendingComponentDestroys);
+        _pendingComponentDestroys.clear();
+        for (const auto& [ref, serial] : components) {
+            GameObject* o = ref.Get();
+            if (!o) continue;  // went with its object
+            for (const auto& c : o->_components)
+                if (c->_serial == serial) {
+                    DestroyComponentNow(c.get());
+                    break;
+                }
+        }
+        auto objects = std::move(_pendingDestroys);
+        _pendingDestroys.clear();
+        for (const auto& ref : objects)
+            if (GameObject* o = ref.Get()) DestroyTree(o);
+    }
+    CompactBehaviours();
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    if (c->_destroying) return;
+    GameObject* o = c->_gameObject;
+    if (c->_enableCalled) {
+        c->_enableCalled = false;
+        Guarded("OnDisable", c, [c] { c->OnDisable(); });
+    }
+    c->_destroying = true;
+    if (c->_awoken) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
+    _behaviours[c->_listIndex] = nullptr;
+    ++_removedBehaviours;
+    auto& list = o->_components;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it == list.end()) return;
+    // Take it out of the list first: its destructor may look up its siblings, and must not
+    // see a half-erased list.
+    auto doomed = std::move(*it);
+    list.erase(it);
+    doomed.reset();
+}
+
+void Scene::DestroyTree(GameObject* root) {
+    // Calls first, over the whole subtree: OnDisable everywhere, then OnDestroy everywhere.
+    // Callbacks may add children under a dying object; those are swept up in the next round.
+    for (int round = 0; round < 64; ++round) {
+        std::vector<GameObject*> all;
+        Collect(root, all);
+        std::vector<GameObjectRef> fresh;
+        for (GameObject* o : all)
+            if (!o->_destroying) fresh.push_back(GameObjectRef(o));
+        if (fresh.empty()) break;
+        for (const auto& ref : fresh) ref.Get()->_destroying = true;
+        for (const auto& ref : fresh) {
+            GameObject* o = ref.Get();
+            for (size_t i = 0; o && i < o->_components.size(); ++i) {
+                Component* c = o->_components[i].get();
+                if (c->_enableCalled) {
+                    c->_enableCalled = false;
+                    Guarded("OnDisable", c, [c] { c->OnDisable(); });
+                }
+            }
+        }
+        for (const auto& ref : fresh) {
+            GameObject* o = ref.Get();
+            for (size_t i = 0; o && i < o->_components.size(); ++i) {
+                Component* c = o->_components[i].get();
+                if (c->_destroying) continue;
+                c->_destroying = true;
+                if (c->_awoken) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
+            }
+        }
+    }
+    // Then free: the subtree leaves its parent, every slot moves to its next generation.
+    RemoveFromParentList(root);
+    std::vector<GameObject*> all;
+    Collect(root, all);
+    for (GameObject* o : all) {
+        for (const auto& c : o->_components) {
+            _behaviours[c->_listIndex] = nullptr;
+            ++_removedBehaviours;
+        }
+    }
+    for (GameObject* o : all) {
+        Slot& slot = _slots[o->_index];
+        ++slot.generation;
+        if (slot.generation == 0) slot.generation = 1;
+        _freeSlots.push_back(o->_index);
+        --_liveObjects;
+        slot.object.reset();
+    }
+}
+
+void Scene::RemoveFromParentList(GameObject* o) {
+    auto& list = o->_parent ? o->_parent->_children : _roots;
+    auto it = std::find(list.begin(), list.end(), o);
+    if (it != list.end()) list.erase(it);
+}
+
+void Scene::CompactBehaviours() {
+    if (_behaviourWalks > 0 || _removedBehaviours == 0) return;
+    std::erase(_behaviours, nullptr);
+    for (size_t i = 0; i < _behaviours.size(); ++i) _behaviours[i]->_listIndex = i;
+    _removedBehaviours = 0;
+}
+
+void Scene::DestroyAllNow() {
+    _shuttingDown = true;
+    _pendingDestroys.clear();
+    _pendingComponentDestroys.clear();
+    for (int pass = 0; pass < 16 && !_roots.empty(); ++pass) {
+        auto roots = _roots;
+        for (GameObject* r : roots) {
+            const GameObjectRef ref(r);
+            if (ref.IsAlive() && !r->_destroying) DestroyTree(r);
+        }
+        _pendingDestroys.clear();
+        _pendingComponentDestroys.clear();
+    }
+    if (!_roots.empty()) EngineLog::Error("Scene: objects kept being created while the scene was torn down");
+    _behaviourWalks = 0;
+    CompactBehaviours();
+    _shuttingDown = false;
+}
+
+}  // namespace QXGame::Platform

@@ -1,0 +1,321 @@
+#include "platform/kernel/Scheduler.h"
+
+#include <algorithm>
+
+#include "platform/kernel/Log.h"
+#include "platform/kernel/Time.h"
+
+namespace QXGame::Platform {
+
+// ---- cancellation ----
+
+int CancellationToken::Register(std::function<void()> callback) const {
+    if (!_state || !callback) return 0;
+    if (_state->cancelled) {
+        callback();
+        return 0;
+    }
+    const int id = _state->nextId++;
+    _state->callbacks.emplace_back(id, std::move(callback));
+    return id;
+}
+
+void CancellationToken::Unregister(int id) const {
+    if (!_state) return;
+    std::erase_if(_state->callbacks, [id](const auto& c) { return c.first == id; });
+}
+
+CancellationSource::CancellationSource() : _state(std::make_shared<CancellationToken::State>()) {}
+
+CancellationSource CancellationSource::LinkedTo(const CancellationToken& parent) {
+    CancellationSource child;
+    // The parent holds the child's state weakly: a child dropped early costs nothing.
+    std::weak_ptr<CancellationToken::State> weak = child._state;
+    parent.Register([weak] {
+        if (auto s = weak.lock()) {
+            CancellationSource relay;
+            relay._state = s;
+            relay.Cancel();
+        }
+    });
+    return child;
+}
+
+void CancellationSource::Cancel() {
+    if (_state->cancelled) return;
+    _state->cancelled = true;
+    auto callbacks = std::move(_state->callbacks);
+    _state->callbacks.clear();
+    for (auto& [id, cb] : callbacks) {
+        try {
+            cb();
+        } catch (...) {
+            LogUncaughtException("cancellation callback");
+        }
+    }
+}
+
+// ---- scheduler ----
+
+struct Scheduler::Entry {
+    uint64_t id = 0;
+    std::vector<Routine::Handle> stack;  // root first, innermost nested routine last
+    std::shared_ptr<void> keep;          // the closure that made the routine, if any
+    std::string tag;
+    bool tagged = false;
+    bool hasOwner = false;
+    GameObjectRef owner;
+    CancellationToken token;
+    WaitRequest wait;
+    double resumeAt = 0.0;
+    int64_t targetFrame = 0;
+    int64_t fixedAtYield = 0;
+    int64_t lastStepFrame = -1;
+    bool queued = false;
+    bool finished = false;
+    bool executing = false;
+};
+
+namespace {
+enum class WaitResult { No, Yes, Fail };
+}
+
+Scheduler::Scheduler(const GameTime& time) : _time(time) {}
+
+Scheduler::~Scheduler() {
+    _destroying = true;
+    StopAll();
+    _entries.clear();
+}
+
+RoutineHandle Scheduler::Start(Routine routine) {
+    return Launch(std::move(routine), {}, TagMode::DropIfBusy, {}, {}, {});
+}
+
+RoutineHandle Scheduler::StartTagged(std::string tag, TagMode mode, Routine routine) {
+    return Launch(std::move(routine), std::move(tag), mode, {}, {}, {});
+}
+
+RoutineHandle Scheduler::StartWithOwner(GameObjectRef owner, Routine routine) {
+    return Launch(std::move(routine), {}, TagMode::DropIfBusy, owner, {}, {}, true);
+}
+
+RoutineHandle Scheduler::StartWithToken(CancellationToken token, Routine routine) {
+    return Launch(std::move(routine), {}, TagMode::DropIfBusy, {}, std::move(token), {});
+}
+
+RoutineHandle Scheduler::Launch(Routine routine, std::string tag, TagMode mode, GameObjectRef owner,
+                                CancellationToken token, std::shared_ptr<void> keep, bool hasOwner) {
+    if (!routine.Valid() || _destroying) return {};
+    const bool tagged = !tag.empty();
+    const bool busy = tagged && IsTagBusy(tag);
+    if (busy && mode == TagMode::DropIfBusy) return {};  // the routine is destroyed unrun
+
+    auto entry = std::make_unique<Entry>();
+    Entry& e = *entry;
+    e.id = _nextId++;
+    e.stack.push_back(routine.Release());
+    e.keep = std::move(keep);
+    e.tag = std::move(tag);
+    e.tagged = tagged;
+    e.hasOwner = hasOwner;
+    e.owner = owner;
+    e.token = std::move(token);
+    e.queued = busy;
+    _entries.push_back(std::move(entry));
+    _byId[e.id] = &e;
+    const RoutineHandle handle{e.id};
+    if (e.queued) return handle;
+    if (!Guards(e)) {
+        Finish(e);
+        return handle;
+    }
+    RunStep(e);
+    return handle;
+}
+
+bool Scheduler::Guards(const Entry& e) const {
+    if (e.hasOwner) {
+        const GameObject* o = e.owner.Get();
+        if (!o || !o->ActiveInHierarchy()) return false;
+    }
+    return !e.token.IsCancelled();
+}
+
+void Scheduler::RunStep(Entry& e) {
+    e.lastStepFrame = _time.frameCount;
+    e.executing = true;
+    while (!e.finished && !e.stack.empty()) {
+        Routine::Handle h = e.stack.back();
+        h.resume();
+        auto& p = h.promise();
+        if (p.error) {
+            std::exception_ptr error = std::exchange(p.error, nullptr);
+            try {
+                std::rethrow_exception(error);
+            } catch (...) {
+                LogUncaughtException("routine");
+            }
+            break;
+        }
+        if (h.done()) {
+            e.stack.pop_back();
+            h.destroy();
+            continue;  // the parent, if any, goes on in this same step
+        }
+        if (p.yieldedChild) {
+            p.yieldedChild = false;
+            if (Routine::Handle child = std::exchange(p.child, {})) e.stack.push_back(child);
+            continue;  // an empty nested routine is already over: the parent goes on
+        }
+        // A wait: set it up against the time of the step that yielded it.
+        e.wait = std::move(p.wait);
+        switch (e.wait.kind) {
+            case WaitRequest::Kind::Seconds:
+                e.resumeAt = _time.time + std::max(0.0, e.wait.seconds);
+                break;
+            case WaitRequest::Kind::RealSeconds:
+                e.resumeAt = _time.realtimeSinceStartup + std::max(0.0, e.wait.seconds);
+                break;
+            case WaitRequest::Kind::FixedStep:
+                e.fixedAtYield = _time.fixedStepCount;
+                break;
+            case WaitRequest::Kind::Frames:
+                e.targetFrame = _time.frameCount + std::max<int64_t>(1, e.wait.frames);
+                break;
+            case WaitRequest::Kind::NextFrame:
+            case WaitRequest::Kind::Until:
+                break;
+        }
+        e.executing = false;
+        if (e.finished) DestroyFrames(e);  // stopped from inside its own step
+        return;
+    }
+    e.executing = false;
+    Finish(e);
+}
+
+void Scheduler::Finish(Entry& e) {
+    if (!e.finished) {
+        e.finished = true;
+        _byId.erase(e.id);
+    }
+    if (!e.executing) DestroyFrames(e);
+}
+
+void Scheduler::DestroyFrames(Entry& e) {
+    // Destructors of the routines' locals may call back into the scheduler; take the frames
+    // out first so that nothing sees them half destroyed.
+    auto stack = std::move(e.stack);
+    e.stack.clear();
+    auto keep = std::move(e.keep);
+    e.keep.reset();
+    e.wait = {};
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) it->destroy();
+}
+
+bool Scheduler::TagBusyBefore(const std::string& tag, const Entry* before) const {
+    for (const auto& p : _entries) {
+        if (p.get() == before) return false;
+        if (!p->finished && p->tagged && p->tag == tag) return true;
+    }
+    return false;
+}
+
+bool Scheduler::IsTagBusy(const std::string& tag) const {
+    if (tag.empty()) return false;
+    return TagBusyBefore(tag, nullptr);
+}
+
+bool Scheduler::WaitSatisfied(Entry& e) {
+    switch (e.wait.kind) {
+        case WaitRequest::Kind::NextFrame:
+            return true;
+        case WaitRequest::Kind::Seconds:
+            return _time.time + GameTime::kEpsilon >= e.resumeAt;
+        case WaitRequest::Kind::RealSeconds:
+            return _time.realtimeSinceStartup + GameTime::kEpsilon >= e.resumeAt;
+        case WaitRequest::Kind::FixedStep:
+            return _time.fixedStepCount > e.fixedAtYield;
+        case WaitRequest::Kind::Frames:
+            return _time.frameCount >= e.targetFrame;
+        case WaitRequest::Kind::Until:
+            if (e.wait.token.IsCancelled() || !e.wait.predicate) return true;
+            return e.wait.predicate();
+    }
+    return true;
+}
+
+void Scheduler::Tick() {
+    if (_walking > 0) return;  // not reentrant
+    ++_walking;
+    const int64_t frame = _time.frameCount;
+    // Indexes, not iterators: steps may start routines, which are appended.
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        Entry& e = *_entries[i];
+        if (e.finished) continue;
+        if (e.queued) {
+            if (TagBusyBefore(e.tag, &e)) continue;
+            e.queued = false;
+            if (!Guards(e)) {
+                Finish(e);
+                continue;
+            }
+            RunStep(e);
+            continue;
+        }
+        if (e.lastStepFrame == frame) continue;  // at most one step per frame
+        if (!Guards(e)) {
+            Finish(e);
+            continue;
+        }
+        bool ready = false;
+        try {
+            ready = WaitSatisfied(e);
+        } catch (...) {
+            LogUncaughtException("routine wait predicate");
+            Finish(e);
+            continue;
+        }
+        if (ready && !e.finished) RunStep(e);
+    }
+    --_walking;
+    Compact();
+}
+
+void Scheduler::Compact() {
+    if (_walking > 0) return;
+    std::erase_if(_entries, [](const std::unique_ptr<Entry>& e) { return e->finished && !e->executing; });
+}
+
+void Scheduler::Stop(RoutineHandle handle) {
+    auto it = _byId.find(handle.id);
+    if (it == _byId.end()) return;
+    Finish(*it->second);
+}
+
+bool Scheduler::IsRunning(RoutineHandle handle) const { return _byId.count(handle.id) != 0; }
+
+void Scheduler::StopAll() {
+    // Destroying one routine may start or stop others; repeat until none is left.
+    for (int pass = 0; pass < 16 && !_byId.empty(); ++pass) {
+        std::vector<Entry*> live;
+        for (auto& [id, e] : _byId) live.push_back(e);
+        std::sort(live.begin(), live.end(), [](const Entry* a, const Entry* b) { return a->id < b->id; });
+        for (Entry* e : live)
+            if (!e->finished) Finish(*e);
+    }
+    if (!_byId.empty()) EngineLog::Error("Scheduler: routines kept starting others while being stopped");
+    Compact();
+}
+
+void Scheduler::StopTagged(const std::string& tag) {
+    std::vector<Entry*> hit;
+    for (auto& p : _entries)
+        if (!p->finished && p->tagged && p->tag == tag) hit.push_back(p.get());
+    for (Entry* e : hit) Finish(*e);
+}
+
+int Scheduler::Count() const { return static_cast<int>(_byId.size()); }
+
+}  // namespace QXGame::Platform

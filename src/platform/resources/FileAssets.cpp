@@ -1,0 +1,159 @@
+#include "platform/resources/FileAssets.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "platform/kernel/Log.h"
+#include "platform/kernel/Host.h"
+
+namespace QXGame::Platform {
+
+bool FileAssets::IsSafeAssetName(std::string_view name) {
+    if (name.empty() || name.front() == '/') return false;
+    if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
+    // A drive letter ("C:...") is absolute on the other platform we ship to.
+    if (name.size() >= 2 && name[1] == ':') return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+FileAssets::FileAssets(std::filesystem::path root) : _root(std::move(root)) {}
+
+FileAssets::~FileAssets() { Detach(); }
+
+void FileAssets::AddMemoryAsset(std::string assetName, std::vector<std::uint8_t> bytes) {
+    if (!CheckName(assetName)) return;
+    _memory.insert_or_assign(std::move(assetName), std::move(bytes));
+}
+
+void FileAssets::AddMemoryAsset(std::string assetName, std::string_view text) {
+    AddMemoryAsset(std::move(assetName), std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+void FileAssets::RemoveMemoryAsset(std::string_view assetName) {
+    auto it = _memory.find(assetName);
+    if (it != _memory.end()) _memory.erase(it);
+}
+
+bool FileAssets::CheckName(std::string_view assetName) const {
+    if (IsSafeAssetName(assetName)) return true;
+    EngineLog::Error(fmt::format(
+        "Asset name '{}' is refused: it must be a relative '/'-separated path with no '..' or empty part "
+        "and no backslash.",
+        assetName));
+    return false;
+}
+
+bool FileAssets::HasAsset(std::string_view assetName) const {
+    if (!CheckName(assetName)) return false;
+    if (_memory.find(assetName) != _memory.end()) return true;
+    if (_root.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(_root / std::filesystem::path(std::string(assetName)), ec);
+}
+
+bool FileAssets::ReadAsset(std::string_view assetName, std::vector<std::uint8_t>& bytes, std::string& error) const {
+    bytes.clear();
+    if (!CheckName(assetName)) {
+        error = fmt::format("asset name '{}' is refused", assetName);
+        return false;
+    }
+    if (auto it = _memory.find(assetName); it != _memory.end()) {
+        bytes = it->second;
+        return true;
+    }
+    if (_root.empty()) {
+        error = fmt::format("asset '{}' does not exist", assetName);
+        return false;
+    }
+    std::filesystem::path path = _root / std::filesystem::path(std::string(assetName));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = fmt::format("asset '{}' does not exist", assetName);
+        return false;
+    }
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = fmt::format("asset '{}' cannot be read: {}", assetName, ec.message());
+        return false;
+    }
+    if (size > MaxAssetBytes) {
+        error = fmt::format("asset '{}' is {} bytes, more than the {} an asset may have", assetName, size, MaxAssetBytes);
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size > 0) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (!in || static_cast<std::uintmax_t>(in.gcount()) != size) {
+        bytes.clear();
+        error = fmt::format("asset '{}' cannot be read", assetName);
+        return false;
+    }
+    return true;
+}
+
+std::int64_t FileAssets::CurrentFrame() const {
+    if (_host) return _host->Time().frameCount;
+    return _pumpCount;
+}
+
+void FileAssets::LoadAssetAsync(std::string assetName, int priority, LoadCallback done) {
+    _pending.push_back(Pending{CurrentFrame(), priority, _nextOrder++, std::move(assetName), std::move(done), {}});
+}
+
+void FileAssets::PostCompletion(std::function<void()> completion) {
+    _pending.push_back(Pending{CurrentFrame(), 0, _nextOrder++, {}, {}, std::move(completion)});
+}
+
+void FileAssets::Pump() {
+    if (!_host) ++_pumpCount;
+    std::int64_t frame = CurrentFrame();
+    std::vector<Pending> due;
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        if (it->frame < frame) {
+            due.push_back(std::move(*it));
+            it = _pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+        if (a.priority != b.priority) return a.priority > b.priority;
+        return a.order < b.order;
+    });
+    for (auto& p : due) {
+        if (p.posted) {
+            p.posted();
+            continue;
+        }
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        bool ok = ReadAsset(p.assetName, bytes, error);
+        if (p.done) p.done(ok, bytes, error);
+    }
+}
+
+void FileAssets::AttachTo(Host& host) {
+    Detach();
+    _host = &host;
+    _phaseHandler = host.AddPhaseHandler(FramePhase::FrameworkCompletions, [this] { Pump(); });
+}
+
+void FileAssets::Detach() {
+    // A Host that is already gone took its handlers with it.
+    if (_host && _phaseHandler && Host::Current() == _host) _host->RemovePhaseHandler(_phaseHandler);
+    _host = nullptr;
+    _phaseHandler = 0;
+}
+
+}  // namespace QXGame::Platform

@@ -1,0 +1,232 @@
+#include "platform/ui/InputRouting.h"
+
+#include <fmt/format.h>
+
+#include <vector>
+
+#include "platform/ui/Graphic.h"
+#include "platform/kernel/Host.h"
+#include "platform/kernel/HostLocal.h"
+#include "platform/ui/UICanvas.h"
+#include "platform/ui/Widgets.h"
+
+namespace QXGame::Platform {
+
+const char* InputRefusalName(InputRefusal refusal) {
+    switch (refusal) {
+        case InputRefusal::None:
+            return "None";
+        case InputRefusal::InputDisabled:
+            return "InputDisabled";
+        case InputRefusal::NodeMissing:
+            return "NodeMissing";
+        case InputRefusal::NodeInactive:
+            return "NodeInactive";
+        case InputRefusal::NoReceiver:
+            return "NoReceiver";
+        case InputRefusal::NotInteractable:
+            return "NotInteractable";
+        case InputRefusal::CanvasGroupPassesRaycasts:
+            return "CanvasGroupPassesRaycasts";
+        case InputRefusal::CanvasGroupNotInteractable:
+            return "CanvasGroupNotInteractable";
+        case InputRefusal::NoRaycaster:
+            return "NoRaycaster";
+        case InputRefusal::RaycasterOff:
+            return "RaycasterOff";
+        case InputRefusal::NotRaycastTarget:
+            return "NotRaycastTarget";
+    }
+    return "Unknown";
+}
+
+// ---- PointerState ----
+
+PointerState::PointerState(Host& host) {
+    host.AddPhaseHandler(FramePhase::Input, [this] { BeginFrame(); });
+}
+
+PointerState* PointerState::Current() {
+    Host* host = Host::Current();
+    return host ? &HostLocal<PointerState>::Of(*host) : nullptr;
+}
+
+void PointerState::RecordTap(Vec2 position) {
+    _pressedNext = true;
+    _position = position;
+}
+
+void PointerState::BeginFrame() {
+    _pressedNow = _releasedNow = _pressedNext;
+    _pressedNext = false;
+}
+
+// ---- routing ----
+
+namespace {
+
+InputResult Refuse(InputRefusal refusal, std::string reason) { return {refusal, std::move(reason)}; }
+
+// The nearest object, from `node` up, carrying a component of kind Handler (switched off or not:
+// a switched-off receiver is refused by name rather than passed over).
+template <class Handler>
+GameObject* NearestHolder(GameObject* node) {
+    for (GameObject* o = node; o; o = o->Parent())
+        for (const auto& c : o->Components())
+            if (dynamic_cast<Handler*>(c.get())) return o;
+    return nullptr;
+}
+
+template <class Handler>
+Component* FirstHandler(GameObject* holder) {
+    if (!holder) return nullptr;
+    for (const auto& c : holder->Components())
+        if (dynamic_cast<Handler*>(c.get())) return c.get();
+    return nullptr;
+}
+
+template <class Handler>
+std::vector<Handler*> EnabledHandlers(GameObject& o) {
+    std::vector<Handler*> out;
+    for (const auto& c : o.Components())
+        if (auto* h = dynamic_cast<Handler*>(c.get()); h && c->IsActiveAndEnabled()) out.push_back(h);
+    return out;
+}
+
+// The checks every kind of press shares, before the receiver is known.
+InputResult CheckNode(GameObject* node) {
+    Host* host = Host::Current();
+    if (!host) return Refuse(InputRefusal::InputDisabled, "there is no Host to take input");
+    if (!host->Input().Enabled()) return Refuse(InputRefusal::InputDisabled, "input is switched off");
+    if (!node) return Refuse(InputRefusal::NodeMissing, "the object does not exist");
+    if (!node->ActiveInHierarchy())
+        return Refuse(InputRefusal::NodeInactive, fmt::format("'{}' is not active in the hierarchy", node->Path()));
+    return {};
+}
+
+// The checks between the pressed object, its receiver and its canvas.
+InputResult CheckReach(GameObject& node, const Component& receiver) {
+    const auto* selectable = dynamic_cast<const Selectable*>(&receiver);
+    if (!receiver.Enabled() || (selectable && !selectable->interactable))
+        return Refuse(InputRefusal::NotInteractable,
+                      fmt::format("'{}' is not interactable", receiver.gameObject()->Path()));
+    for (const GameObject* o = &node; o; o = o->Parent()) {
+        const auto* group = o->GetComponent<CanvasGroup>();
+        if (!group || !group->Enabled()) continue;
+        if (!group->blocksRaycasts)
+            return Refuse(InputRefusal::CanvasGroupPassesRaycasts,
+                          fmt::format("'{}' is under canvas group '{}', which lets pointer hits pass through",
+                                      node.Path(), o->Path()));
+        // Only widgets obey a group's interactable flag; plain click listeners do not.
+        if (selectable && !group->interactable)
+            return Refuse(
+                InputRefusal::CanvasGroupNotInteractable,
+                fmt::format("'{}' is under canvas group '{}', which is not interactable", node.Path(), o->Path()));
+        if (group->ignoreParentGroups) break;
+    }
+    const Canvas* canvas = Canvas::Of(node);
+    if (!canvas) return Refuse(InputRefusal::NoRaycaster, fmt::format("'{}' is on no canvas", node.Path()));
+    const auto* raycaster = canvas->gameObject()->GetComponent<GraphicRaycaster>();
+    if (!raycaster)
+        return Refuse(InputRefusal::NoRaycaster, fmt::format("the canvas '{}' of '{}' has no raycaster",
+                                                             canvas->gameObject()->Path(), node.Path()));
+    if (!raycaster->Enabled())
+        return Refuse(InputRefusal::RaycasterOff,
+                      fmt::format("the raycaster of canvas '{}' is switched off", canvas->gameObject()->Path()));
+    const auto graphics = node.GetComponents<Graphic>();
+    if (!graphics.empty()) {
+        bool any = false;
+        for (const Graphic* g : graphics) any = any || (g->raycastTarget && g->Enabled());
+        if (!any)
+            return Refuse(InputRefusal::NotRaycastTarget,
+                          fmt::format("'{}' shows nothing that pointer hits land on", node.Path()));
+    }
+    return {};
+}
+
+void RecordTap(GameObject* node) {
+    PointerState* pointer = PointerState::Current();
+    if (!pointer) return;
+    const Vec3 p = node ? node->Position() : Vec3{};
+    pointer->RecordTap({p.x, p.y});
+}
+
+template <class W>
+W* NearestWidget(GameObject* node) {
+    for (GameObject* o = node; o; o = o->Parent())
+        if (auto* w = o->GetComponent<W>()) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+InputResult InputRouting::CheckClick(GameObject* node) {
+    if (InputResult r = CheckNode(node); !r) return r;
+    const Component* receiver = FirstHandler<IPointerClickHandler>(NearestHolder<IPointerClickHandler>(node));
+    if (!receiver) receiver = FirstHandler<IPointerDownHandler>(NearestHolder<IPointerDownHandler>(node));
+    if (!receiver)
+        return Refuse(InputRefusal::NoReceiver, fmt::format("'{}' has nothing that takes a click", node->Path()));
+    return CheckReach(*node, *receiver);
+}
+
+InputResult InputRouting::Click(GameObject* node) {
+    RecordTap(node);
+    InputResult r = CheckClick(node);
+    if (!r) return r;
+    const GameObjectRef pressed = node->Ref();
+    // Handlers may close the screen or destroy objects: every step checks what it still has.
+    if (GameObject* down = NearestHolder<IPointerDownHandler>(node)) {
+        const GameObjectRef holder = down->Ref();
+        for (auto* h : EnabledHandlers<IPointerDownHandler>(*down)) h->OnPointerDown(*node);
+        if (!pressed.IsAlive() || !holder.IsAlive()) return r;
+        for (auto* h : EnabledHandlers<IPointerUpHandler>(*down)) h->OnPointerUp(*node);
+        if (!pressed.IsAlive()) return r;
+    }
+    if (GameObject* click = NearestHolder<IPointerClickHandler>(node)) {
+        const GameObjectRef holder = click->Ref();
+        for (auto* h : EnabledHandlers<IPointerClickHandler>(*click)) {
+            if (!holder.IsAlive() || !pressed.IsAlive() || !click->ActiveInHierarchy()) break;
+            h->OnPointerClick(*node);
+        }
+    }
+    return r;
+}
+
+InputResult InputRouting::ClickPath(std::string_view path) {
+    Host* host = Host::Current();
+    GameObject* node = host ? host->Scene().Find(path).Get() : nullptr;
+    if (host && !node) {
+        RecordTap(nullptr);
+        if (!host->Input().Enabled()) return Refuse(InputRefusal::InputDisabled, "input is switched off");
+        return Refuse(InputRefusal::NodeMissing, fmt::format("there is no object at '{}'", path));
+    }
+    return Click(node);
+}
+
+InputResult InputRouting::SetSliderValue(GameObject* node, float value) {
+    RecordTap(node);
+    if (InputResult r = CheckNode(node); !r) return r;
+    Slider* slider = NearestWidget<Slider>(node);
+    if (!slider) return Refuse(InputRefusal::NoReceiver, fmt::format("'{}' has no slider", node->Path()));
+    if (InputResult r = CheckReach(*node, *slider); !r) return r;
+    slider->SetValue(value);
+    return {};
+}
+
+InputResult InputRouting::SubmitText(GameObject* node, std::string text) {
+    RecordTap(node);
+    if (InputResult r = CheckNode(node); !r) return r;
+    InputField* field = NearestWidget<InputField>(node);
+    if (!field) return Refuse(InputRefusal::NoReceiver, fmt::format("'{}' has no input field", node->Path()));
+    if (InputResult r = CheckReach(*node, *field); !r) return r;
+    if (field->readOnly)
+        return Refuse(InputRefusal::NotInteractable,
+                      fmt::format("the input field '{}' is read-only", field->gameObject()->Path()));
+    const GameObjectRef keep = field->gameObject()->Ref();
+    field->ActivateInputField();
+    field->SetText(std::move(text));
+    if (keep.IsAlive()) field->DeactivateInputField();
+    return {};
+}
+
+}  // namespace QXGame::Platform

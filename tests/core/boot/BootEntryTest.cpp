@@ -1,0 +1,122 @@
+// The entry object: the framework slots it fills, what it hands the debugger, and what the
+// launch installs before anything loads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/boot/BootFixture.h"
+#include "core/tools/DebugTool.h"
+#include "devtools/DebugHandler.h"
+#include "core/framework/PlayerPrefsKeyTool.h"
+#include "platform/resources/ConfigStore.h"
+#include "platform/framework/FrameworkComponents.h"
+#include "platform/kernel/Log.h"
+#include "core/assets/AssetPackageManager.h"
+#include "platform/resources/ResourceComponent.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/media/SoundComponent.h"
+#include "platform_services/SDKManager.h"
+
+namespace QXGame::Testing {
+namespace {
+
+class BootEntryTest : public BootFixture {};
+
+TEST_F(BootEntryTest, EveryFrameworkSlotIsFilledForTheRunAndEmptiedAfterIt) {
+    StartRun();
+    const void* slots[] = {GameEntry::Base,     GameEntry::Config,     GameEntry::DataNode,   GameEntry::DataTable,
+                           GameEntry::Debugger, GameEntry::Download,   GameEntry::Entity,     GameEntry::Event,
+                           GameEntry::FileSystem, GameEntry::Fsm,      GameEntry::Localization, GameEntry::Network,
+                           GameEntry::ObjectPool, GameEntry::Procedure, GameEntry::Resource,   GameEntry::Scene,
+                           GameEntry::Setting,  GameEntry::Sound,      GameEntry::UI,         GameEntry::WebRequest};
+    for (const void* slot : slots) EXPECT_NE(slot, nullptr);
+    EXPECT_EQ(GameEntry::Procedure, &Procedures());
+    ASSERT_NE(GameEntry::Resource->ResourceManager(), nullptr);
+    EXPECT_EQ(GameEntry::Resource->ResourceManager(), static_cast<Platform::IResourceManager*>(Framework().ResourceManager()));
+    EXPECT_TRUE(GameEntry::Resource->EditorResourceMode()) << "the fixture is an asset tree";
+
+    QuitRun();
+    const void* after[] = {GameEntry::Base, GameEntry::Config, GameEntry::DataTable, GameEntry::Procedure,
+                           GameEntry::Resource, GameEntry::Setting, GameEntry::UI, GameEntry::WebRequest};
+    for (const void* slot : after) EXPECT_EQ(slot, nullptr);
+}
+
+TEST_F(BootEntryTest, TheDebuggerGetsTheDeveloperListsAndLocksInputWhileFullScreen) {
+    const struct {
+        bool enableDebug;
+        bool gmButton;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.enableDebug);
+        NextRun();
+        SeedSetting("Test_Player_EnableDebug", c.enableDebug ? 1 : 0);
+        DebugHandler::Instance().CommandDatas.push_back({"Add Cash", [](const std::string&) {}});
+        DebugHandler::Instance().InfoDatas.push_back({"Version", [] { return std::string("1.0.0"); }});
+        StartRun();
+        Platform::DebuggerComponent& debugger = *GameEntry::Debugger;
+        ASSERT_EQ(debugger.CommandDatas().size(), 1u);
+        EXPECT_EQ(debugger.CommandDatas()[0].name, "Add Cash");
+        ASSERT_EQ(debugger.InfoDatas().size(), 1u);
+        EXPECT_EQ(debugger.InfoDatas()[0].value(), "1.0.0");
+        EXPECT_EQ(debugger.ActiveWindow(), c.gmButton);
+        EXPECT_TRUE(GetHost().Input().Enabled());
+        debugger.SetFullWindow(true);
+        EXPECT_FALSE(GetHost().Input().Enabled());
+        debugger.SetFullWindow(false);
+        EXPECT_TRUE(GetHost().Input().Enabled());
+    }
+}
+
+TEST_F(BootEntryTest, TheLaunchSwitchesDebugLinesOffAndRecordsEveryWrittenSettingName) {
+    DebugTool::EnableLog = DebugTool::EnableWarning = DebugTool::EnableError = true;
+    StartRun();
+    EXPECT_FALSE(DebugTool::EnableLog);
+    EXPECT_FALSE(DebugTool::EnableWarning);
+    EXPECT_FALSE(DebugTool::EnableError);
+    NextRun();
+    EXPECT_TRUE(DebugTool::EnableLog) << "a new run in this process starts as the last began";
+    StartRun();
+
+    const auto& keys = PlayerPrefsKeyTool::Instance().GetAllKey();
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "Setting.Language"), keys.end());
+    GameEntry::Setting->SetInt("SomeNewSetting", 3);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "SomeNewSetting"), keys.end());
+    (void)GameEntry::Setting->GetInt("OnlyEverRead", 0);
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), "OnlyEverRead"), keys.end()) << "a read is not recorded";
+}
+
+TEST_F(BootEntryTest, StoredMutesSilenceTheirSoundGroups) {
+    const struct {
+        bool music, sound;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.music) + std::to_string(c.sound));
+        NextRun();
+        ClearRunDisk();
+        if (c.music) SeedSetting("Setting.MusicMuted", 1);
+        if (c.sound) SeedSetting("Setting.SoundMuted", 1);
+        StartRun();
+        const Platform::SoundComponent& sound = *GameEntry::Sound;
+        EXPECT_EQ(sound.GetSoundGroup("Music")->mute, c.music);
+        for (const char* group : {"Sound", "UISound", "Dubbing"}) EXPECT_EQ(sound.GetSoundGroup(group)->mute, c.sound) << group;
+    }
+}
+
+TEST_F(BootEntryTest, TheOutsideServicesAreStartedOnceAndSaySoWhileTheProxiesAreMade) {
+    Platform::ScopedLogCapture log;
+    SeedButtonPressedEarlier();
+    StartRun();
+    ASSERT_TRUE(StepUntilProcedure("ProcedureAfterLoad"));
+    EXPECT_TRUE(SDKManager::IsInitCalled());
+    EXPECT_TRUE(log.Contains(Platform::LogLevel::Info, SDKManager::NotStartedLine));
+    EXPECT_LT(ProxyManager::Instance()->CurrentProxyCount(), 2) << "the services do not wait for the proxies";
+    ASSERT_TRUE(StepUntilProcedure("ProcedureMainGame"));
+    EXPECT_EQ(ProxyManager::Instance()->CurrentProxyCount(), 15) << "the 14 proxies and the test's probe";
+    int lines = 0;
+    for (const auto& line : log.Lines()) lines += line.text == SDKManager::NotStartedLine;
+    EXPECT_EQ(lines, 1);
+}
+
+}  // namespace
+}  // namespace QXGame::Testing

@@ -1,0 +1,303 @@
+// Scene objects: component life cycle, activity, deferred destroy, weak handles, lookups.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/Host.h"
+#include "support/HostFixture.h"
+
+namespace QXGame::Platform {
+namespace {
+
+using Testing::EventLog;
+using Strings = std::vector<std::string>;
+
+// Logs every life-cycle call as "<name>.<call>".
+class Recorder : public Component {
+public:
+    Recorder(EventLog& log, std::string name) : _log(&log), _name(std::move(name)) {}
+    std::function<void()> onUpdate;
+
+protected:
+    void Awake() override { _log->Add(_name + ".Awake"); }
+    void OnEnable() override { _log->Add(_name + ".OnEnable"); }
+    void Start() override { _log->Add(_name + ".Start"); }
+    void Update() override {
+        _log->Add(_name + ".Update");
+        if (auto f = onUpdate) f();  // a copy: the hook may clear itself
+    }
+    void LateUpdate() override { _log->Add(_name + ".LateUpdate"); }
+    void OnDisable() override { _log->Add(_name + ".OnDisable"); }
+    void OnDestroy() override { _log->Add(_name + ".OnDestroy"); }
+
+private:
+    EventLog* _log;
+    std::string _name;
+};
+
+class Marker : public Component {};
+
+class SceneObjectTest : public Testing::HostFixture {
+protected:
+    EventLog log;
+};
+
+TEST_F(SceneObjectTest, ComponentLifecycleOnAnActiveObject) {
+    GameObjectRef go = GetScene().Create("Go");
+    go->AddComponent<Recorder>(log, "r");
+    EXPECT_EQ(log.events, (Strings{"r.Awake", "r.OnEnable"})) << "inside AddComponent";
+    log.Clear();
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"r.Start", "r.Update", "r.LateUpdate"}));
+    log.Clear();
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"r.Update", "r.LateUpdate"}));
+    log.Clear();
+    GetScene().Destroy(go);
+    EXPECT_TRUE(go.IsAlive()) << "destroy waits for the end of the frame";
+    EXPECT_TRUE(go->IsPendingDestroy());
+    EXPECT_TRUE(log.events.empty());
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+    EXPECT_FALSE(go.IsAlive());
+    log.Clear();
+    StepFrames(1);
+    EXPECT_TRUE(log.events.empty());
+}
+
+TEST_F(SceneObjectTest, InactiveObjectDefersAwakeAndDisabledComponentSkipsStartAndUpdate) {
+    GameObjectRef go = GetScene().Create("Go");
+    go->SetActive(false);
+    Recorder* r = go->AddComponent<Recorder>(log, "r");
+    StepFrames(1);
+    EXPECT_TRUE(log.events.empty()) << "nothing runs on an object that was never active";
+    go->SetActive(true);
+    EXPECT_EQ(log.events, (Strings{"r.Awake", "r.OnEnable"}));
+    log.Clear();
+    r->SetEnabled(false);
+    StepFrames(2);
+    EXPECT_EQ(log.events, Strings{"r.OnDisable"});
+    EXPECT_FALSE(r->HasStarted());
+    log.Clear();
+    r->SetEnabled(true);
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+
+    // A component that never woke gets neither OnDisable nor OnDestroy.
+    log.Clear();
+    GameObjectRef sleeper = GetScene().Create("Sleeper");
+    sleeper->SetActive(false);
+    sleeper->AddComponent<Recorder>(log, "s");
+    GetScene().Destroy(sleeper);
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(SceneObjectTest, ParentActivityDrivesChildrenInHierarchy) {
+    GameObjectRef parent = GetScene().Create("P");
+    GameObjectRef child = GetScene().Create("C", parent);
+    GameObjectRef offChild = GetScene().Create("Off", parent);
+    child->AddComponent<Recorder>(log, "c");
+    offChild->SetActive(false);
+    offChild->AddComponent<Recorder>(log, "off");
+    log.Clear();
+
+    parent->SetActive(false);
+    EXPECT_EQ(log.events, Strings{"c.OnDisable"});
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    log.Clear();
+    parent->SetActive(true);
+    EXPECT_EQ(log.events, Strings{"c.OnEnable"}) << "a child inactive by itself stays inactive";
+    EXPECT_FALSE(offChild->ActiveInHierarchy());
+
+    // Moving an active child under an inactive parent disables it.
+    log.Clear();
+    GameObjectRef hidden = GetScene().Create("Hidden");
+    hidden->SetActive(false);
+    child->SetParent(hidden.Get());
+    EXPECT_EQ(log.events, Strings{"c.OnDisable"});
+}
+
+TEST_F(SceneObjectTest, UpdatesRunInComponentCreationOrderAndLateStartersWaitAFrame) {
+    GameObjectRef a = GetScene().Create("A");
+    GameObjectRef b = GetScene().Create("B");
+    b->AddComponent<Recorder>(log, "b");
+    Recorder* ra = a->AddComponent<Recorder>(log, "a");
+    StepFrames(1);
+    log.Clear();
+    ra->onUpdate = [&] {
+        ra->onUpdate = nullptr;
+        a->AddComponent<Recorder>(log, "late");
+    };
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"b.Update", "a.Update", "late.Awake", "late.OnEnable", "b.LateUpdate", "a.LateUpdate"}));
+    log.Clear();
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"late.Start", "b.Update", "a.Update", "late.Update", "b.LateUpdate", "a.LateUpdate",
+                                   "late.LateUpdate"}));
+}
+
+TEST_F(SceneObjectTest, DestroyTakesTheSubtreeAtTheEndOfTheFrameItWasAskedIn) {
+    GameObjectRef root = GetScene().Create("Root");
+    GameObjectRef kid = GetScene().Create("Kid", root);
+    GameObjectRef grandkid = GetScene().Create("Grandkid", kid);
+    GameObjectRef other = GetScene().Create("Other");
+    root->AddComponent<Recorder>(log, "root");
+    kid->AddComponent<Recorder>(log, "kid");
+    grandkid->AddComponent<Recorder>(log, "grand");
+    Recorder* killer = other->AddComponent<Recorder>(log, "other");
+    StepFrames(1);
+    log.Clear();
+    killer->onUpdate = [&] {
+        killer->onUpdate = nullptr;
+        GetScene().Destroy(kid);
+        EXPECT_TRUE(grandkid->IsPendingDestroy());
+    };
+    int objectsBefore = GetScene().ObjectCount();
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"root.Update", "kid.Update", "grand.Update", "other.Update", "root.LateUpdate",
+                                   "kid.LateUpdate", "grand.LateUpdate", "other.LateUpdate", "kid.OnDisable",
+                                   "grand.OnDisable", "kid.OnDestroy", "grand.OnDestroy"}));
+    EXPECT_FALSE(kid.IsAlive());
+    EXPECT_FALSE(grandkid.IsAlive());
+    EXPECT_TRUE(root.IsAlive());
+    EXPECT_EQ(root->ChildCount(), 0);
+    EXPECT_EQ(GetScene().ObjectCount(), objectsBefore - 2);
+}
+
+TEST_F(SceneObjectTest, WeakHandlesNeverDangle) {
+    GameObjectRef first = GetScene().Create("First");
+    Marker* marker = first->AddComponent<Marker>();
+    ComponentRef<Marker> markerRef(marker);
+    EXPECT_EQ(markerRef.Get(), marker);
+    GetScene().Destroy(first);
+    StepFrames(1);
+    EXPECT_EQ(first.Get(), nullptr);
+    EXPECT_FALSE(markerRef.IsAlive());
+    EXPECT_THROW((void)first->Name(), std::logic_error);
+    EXPECT_THROW((void)markerRef->Enabled(), std::logic_error);
+
+    // The freed slot is reused by the next object; the old handle must not see it.
+    GameObjectRef second = GetScene().Create("Second");
+    EXPECT_EQ(first.Get(), nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->Name(), "Second");
+
+    // A removed component goes while its object stays.
+    Marker* m2 = second->AddComponent<Marker>();
+    ComponentRef<Marker> m2Ref(m2);
+    GetScene().DestroyComponent(m2);
+    EXPECT_TRUE(m2Ref.IsAlive());
+    StepFrames(1);
+    EXPECT_FALSE(m2Ref.IsAlive());
+    EXPECT_EQ(second->GetComponent<Marker>(), nullptr);
+
+    // Handles outliving their whole scene resolve to nothing.
+    Recreate(Testing::TestHostOptions());
+    EXPECT_EQ(second.Get(), nullptr);
+    EXPECT_TRUE(GameObjectRef{}.IsEmpty());
+    EXPECT_FALSE(second.IsEmpty());
+}
+
+TEST_F(SceneObjectTest, FindByPath) {
+    GameObjectRef root = GetScene().Create("Root");
+    GameObjectRef a = GetScene().Create("A", root);
+    GameObjectRef b = GetScene().Create("B", a);
+    GameObjectRef c = GetScene().Create("C", b);
+    GameObjectRef a2 = GetScene().Create("A", root);  // same name, later sibling
+    b->SetActive(false);                               // inactive objects are found too
+    struct Case {
+        const char* path;
+        GameObjectRef expected;
+    };
+    const std::vector<Case> relative = {
+        {"A", a}, {"A/B", b}, {"A/B/C", c}, {"A/X", {}}, {"", {}}, {"A//B", {}}, {"/A", {}}, {"A/", {}},
+    };
+    for (const Case& k : relative) EXPECT_EQ(root->Find(k.path), k.expected) << k.path;
+    EXPECT_EQ(GetScene().Find("Root/A/B/C"), c);
+    EXPECT_EQ(GetScene().Find("Root"), root);
+    EXPECT_EQ(GetScene().Find("Nope/A"), GameObjectRef{});
+    EXPECT_EQ(GetScene().FindRoot("Root"), root);
+    EXPECT_EQ(c->Path(), "Root/A/B/C");
+    EXPECT_NE(a2, a);
+}
+
+TEST_F(SceneObjectTest, ParentingPlacementAndSiblings) {
+    GameObjectRef parent = GetScene().Create("P");
+    parent->SetLocalPosition({10, 0, 0});
+    parent->SetLocalScale({2, 2, 2});
+    GameObjectRef child = GetScene().Create("C");
+    child->SetLocalPosition({14, 4, 0});
+    ASSERT_TRUE(child->SetParent(parent.Get(), true));
+    EXPECT_EQ(child->LocalPosition(), (Vec3{2, 2, 0}));
+    EXPECT_EQ(child->Position(), (Vec3{14, 4, 0}));
+    EXPECT_EQ(child->LocalScale(), (Vec3{0.5f, 0.5f, 0.5f}));
+    GameObjectRef other = GetScene().Create("O");
+    ASSERT_TRUE(child->SetParent(other.Get(), false));
+    EXPECT_EQ(child->LocalPosition(), (Vec3{2, 2, 0})) << "without keepWorldPlacement the local placement stays";
+
+    ScopedLogCapture capture;
+    GameObjectRef grand = GetScene().Create("G", child);
+    EXPECT_FALSE(other->SetParent(grand.Get())) << "an object cannot go under its own descendant";
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "cannot be the parent"));
+
+    GameObjectRef s1 = GetScene().Create("S1", parent);
+    GameObjectRef s2 = GetScene().Create("S2", parent);
+    s2->SetAsFirstSibling();
+    EXPECT_EQ(parent->Child(0), s2.Get());
+    EXPECT_EQ(s1->SiblingIndex(), 1);
+    s2->SetSiblingIndex(99);
+    EXPECT_EQ(s2->SiblingIndex(), 1);
+}
+
+TEST_F(SceneObjectTest, ComponentLookupsAndMarkers) {
+    GameObjectRef root = GetScene().Create("Root");
+    GameObjectRef off = GetScene().Create("Off", root);
+    GameObjectRef deep = GetScene().Create("Deep", off);
+    Marker* m = deep->AddComponent<Marker>();
+    off->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr) << "inactive objects are skipped";
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(true), m);
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 1u);
+    EXPECT_EQ(m->GetComponent<Marker>(), m);
+    EXPECT_EQ(deep->GetComponentInParent<Recorder>(), nullptr);
+
+    root->DontDestroyOnLoad();
+    EXPECT_TRUE(deep->IsDontDestroyOnLoad());
+    EXPECT_FALSE(GetScene().Create("Loose")->IsDontDestroyOnLoad());
+}
+
+TEST_F(SceneObjectTest, CreateUnderAGoneParentMakesARootAndSaysSo) {
+    GameObjectRef gone = GetScene().Create("Gone");
+    GetScene().Destroy(gone);
+    StepFrames(1);
+    ScopedLogCapture capture;
+    GameObjectRef orphan = GetScene().Create("Orphan", gone);
+    EXPECT_EQ(orphan->Parent(), nullptr);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "the parent of 'Orphan' is gone"));
+}
+
+TEST_F(SceneObjectTest, ThrowingUpdateIsLoggedAndTheOthersStillRun) {
+    AllowUncaughtExceptions();
+    ScopedLogCapture capture;
+    Recorder* bad = GetScene().Create("Bad")->AddComponent<Recorder>(log, "bad");
+    GetScene().Create("Good")->AddComponent<Recorder>(log, "good");
+    bad->onUpdate = [] { throw std::runtime_error("update broke"); };
+    StepFrames(1);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Uncaught exception in Update of Bad: update broke"));
+    EXPECT_EQ(log.events.back(), "good.LateUpdate");
+}
+
+TEST_F(SceneObjectTest, HostTeardownDestroysEveryObjectWithItsCalls) {
+    GameObjectRef go = GetScene().Create("Go");
+    go->AddComponent<Recorder>(log, "r");
+    log.Clear();
+    Recreate(Testing::TestHostOptions());
+    EXPECT_EQ(log.events, (Strings{"r.OnDisable", "r.OnDestroy"}));
+}
+
+}  // namespace
+}  // namespace QXGame::Platform
