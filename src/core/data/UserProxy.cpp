@@ -36,7 +36,7 @@ const DRUserLevel* UserData::DrUserLevel_NextLevel() {
 
 const DRUserLevel* UserData::CurrentRowOrLog(const char* what) {
     const DRUserLevel* row = DrUserLevel_CurrentLevel();
-    if (!row && _reportedMissingLevel != userLevel) {
+    if (!row && _reportedMissingLevel != std::optional<std::int32_t>(userLevel)) {
         // A level without its row is a data fault; say so once instead of reading nothing.
         _reportedMissingLevel = userLevel;
         Platform::EngineLog::Error("UserData: the level table has no row for level " + std::to_string(userLevel) +
@@ -63,7 +63,8 @@ void UserData::AddFans(std::int64_t num) {
 
 bool UserData::CanUpgradeLevel() {
     const DRUserLevel* row = CurrentRowOrLog("CanUpgradeLevel");
-    if (!row) return false;
+    // At the top the level-up is refused, so offering it would show a button that never works.
+    if (!row || IsMaxLevel()) return false;
     return fans >= row->FansToUnlock && TotalProfitPerSeconds() >= row->ProfitToUnlock;
 }
 

@@ -131,6 +131,9 @@ TEST_F(UserProxyTest, ALevelUpRunsItsStepsInOrderAndRefetchesTheRows) {
 TEST_F(UserProxyTest, TheHighestLevelRefusesALevelUp) {
     user->userLevel = 3;
     EXPECT_TRUE(user->IsMaxLevel());
+    // Its requirements are met, but there is nothing to offer.
+    user->fans = 100000;
+    EXPECT_FALSE(user->CanUpgradeLevel());
     EXPECT_EQ(user->GetHireStaffUpperLimit(true), -1);
     Platform::ScopedLogCapture capture;
     EXPECT_FALSE(user->UpgradeLevel());
@@ -141,14 +144,18 @@ TEST_F(UserProxyTest, TheHighestLevelRefusesALevelUp) {
 }
 
 TEST_F(UserProxyTest, ALevelWithoutItsRowAnswersLoggedDefaults) {
-    user->userLevel = 7;  // e.g. a save from a build with more levels
-    Platform::ScopedLogCapture capture;
-    EXPECT_EQ(user->GetFansToUnlock(), 0);
-    EXPECT_EQ(user->GetProfitToUnlock(), 0);
-    EXPECT_EQ(user->GetHireStaffUpperLimit(false), 0);
-    EXPECT_FALSE(user->CanUpgradeLevel());
-    EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 1);  // once per missing level, not per call
-    EXPECT_TRUE(capture.Contains(Platform::LogLevel::Error, "no row for level 7"));
+    // e.g. a save from a build with more levels, or an edited one
+    for (std::int32_t level : {7, 0, -2}) {
+        SCOPED_TRACE(level);
+        user->userLevel = level;
+        Platform::ScopedLogCapture capture;
+        EXPECT_EQ(user->GetFansToUnlock(), 0);
+        EXPECT_EQ(user->GetProfitToUnlock(), 0);
+        EXPECT_EQ(user->GetHireStaffUpperLimit(false), 0);
+        EXPECT_FALSE(user->CanUpgradeLevel());
+        EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 1);  // once per missing level, not per call
+        EXPECT_TRUE(capture.Contains(Platform::LogLevel::Error, "no row for level " + std::to_string(level)));
+    }
 }
 
 TEST_F(UserProxyTest, PlatformLevelFollowsThePlatformUnlockedAtThePlayersLevel) {
