@@ -1,5 +1,7 @@
 #include "core/data/UserProxy.h"
 
+#include <limits>
+
 #include "business/BusinessProxy.h"
 #include "core/data/DataTableAccess.h"
 #include "core/data/ProxyManager.h"
@@ -29,6 +31,8 @@ const DRUserLevel* UserData::DrUserLevel_CurrentLevel() {
 }
 
 const DRUserLevel* UserData::DrUserLevel_NextLevel() {
+    // An edited save can hold the highest int32, which has no next level.
+    if (userLevel == std::numeric_limits<std::int32_t>::max()) return nullptr;
     if (!_drUserLevel_NextLevel || _drUserLevel_NextLevel->Level != userLevel + 1)
         _drUserLevel_NextLevel = UserProxy::GetDRUserLevel(userLevel + 1);
     return _drUserLevel_NextLevel;

@@ -2,7 +2,8 @@
 // Login, logout, offline time and the day roll-over on the game clock (TimeManager).
 //
 //   TimeHelper::Login();     // once, when the main game starts (all proxies exist)
-//   TimeHelper::LoginOut();  // the app shell, at every pause and at quit
+//   TimeHelper::LoginOut();  // the app shell, at every pause and at quit (a no-op until the
+//                            // clock has started)
 //
 // A new local day begins at the first login of that day and at every local midnight while the
 // game runs. Then every proxy's new-day hook runs and one daily login is reported to the
