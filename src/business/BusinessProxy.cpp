@@ -1,5 +1,6 @@
 #include "business/BusinessProxy.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "anchors_live/AnchorProxy.h"
@@ -34,6 +35,18 @@ template <class Row>
 const Row* FirstRowWithLevel(std::int32_t level) {
     const auto* table = GameTable<Row>();
     return table ? table->GetDataRow([level](const Row& row) { return row.Level == level; }) : nullptr;
+}
+
+// `level` held inside the table's levels; false (and unchanged) when it was inside already or
+// the table has no rows.
+template <class Row>
+bool ClampToLevelRows(std::int32_t& level) {
+    const auto range = GameTableLevelRange<Row>();
+    if (!range) return false;
+    const std::int32_t held = std::clamp(level, range->first, range->second);
+    if (held == level) return false;
+    level = held;
+    return true;
 }
 
 void AfterProfitChange() {
@@ -78,6 +91,7 @@ const DRCompanyLevel* CompanyData::GetDRCompanyLevel_Current() const {
 }
 
 const DRCompanyLevel* CompanyData::GetDRCompanyLevel_Next() const {
+    if (level == std::numeric_limits<std::int32_t>::max()) return nullptr;
     if (!_nextRow || _nextRow->Level != level + 1) _nextRow = BusinessProxy::GetDRCompanyLevel(level + 1);
     return _nextRow;
 }
@@ -142,6 +156,7 @@ const DRBuildingLevel* BuildingData::GetDRBuildingLevel_Current() const {
 }
 
 const DRBuildingLevel* BuildingData::GetDRBuildingLevel_Next() const {
+    if (level == std::numeric_limits<std::int32_t>::max()) return nullptr;
     if (!_nextRow || _nextRow->Level != level + 1) _nextRow = BusinessProxy::GetDRBuildingLevel(level + 1);
     return _nextRow;
 }
@@ -359,6 +374,19 @@ const DRBuildingUnlock* BusinessProxy::GetDRBuildingUnlock(std::int32_t building
                  : nullptr;
 }
 
+void BusinessProxy::ClampSavedLevels() {
+    const std::int32_t companyLevel = Data.companyData.level;
+    if (ClampToLevelRows<DRCompanyLevel>(Data.companyData.level))
+        EngineLog::Warning("BusinessProxy: saved company level " + std::to_string(companyLevel) + " held at " +
+                           std::to_string(Data.companyData.level));
+    for (auto& [id, building] : Data.BuildingDataDictionary) {
+        const std::int32_t level = building.level;
+        if (ClampToLevelRows<DRBuildingLevel>(building.level))
+            EngineLog::Warning("BusinessProxy: saved level " + std::to_string(level) + " of building " +
+                               std::to_string(id) + " held at " + std::to_string(building.level));
+    }
+}
+
 BuildingData& BusinessProxy::GetBuildingData(std::int32_t buildingID) {
     auto [it, added] = Data.BuildingDataDictionary.TryEmplace(buildingID);
     if (added) {
@@ -409,8 +437,11 @@ std::int32_t BusinessProxy::CompanyRedPoint() {
 std::int32_t BusinessProxy::BuildingInfoRedPoint(std::int32_t buildingID) {
     const BuildingData& building = GetBuildingData(buildingID);
     if (building.isUnlock) {
-        if (building.CanHireStaff())
-            return GameItemManager::GetItemCount(GameItemType::Cash) >= building.GetHireCurrentOneStaffCash() ? 1 : 0;
+        // An affordable hire, or else (whenever that fails, also below the staff limit) an
+        // affordable upgrade.
+        if (building.CanHireStaff() &&
+            GameItemManager::GetItemCount(GameItemType::Cash) >= building.GetHireCurrentOneStaffCash())
+            return 1;
         if (!building.IsLevelMax())
             return GameItemManager::GetItemCount(GameItemType::Coin) >= building.GetUpgradeNeedResource() ? 1 : 0;
         return 0;

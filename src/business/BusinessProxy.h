@@ -25,7 +25,9 @@ public:
     // Frames between two income payments.
     static constexpr std::int64_t kIncomeFrameInterval = 60;
 
-    explicit BusinessProxy(std::string key) : BaseProxy(std::move(key)) {}
+    // Saved levels outside the level tables' range are brought into it (logged), so no level
+    // reads past the last row or wraps on the step to the next.
+    explicit BusinessProxy(std::string key) : BaseProxy(std::move(key)) { ClampSavedLevels(); }
 
     // Pays the offline income (once per run).
     void EnterGameSuccess() override;
@@ -78,6 +80,8 @@ public:
     static inline std::function<void(ProfitRankActivityData&)> ProfitRankCheckAddPoint;
 
 private:
+    void ClampSavedLevels();
+
     bool _offlineCashPaid = false;
 };
 

@@ -23,10 +23,18 @@ std::int32_t Draw(std::int32_t lo, std::int32_t hiExclusive) {
     return host ? host->Random().Range(lo, hiExclusive) : lo;
 }
 
+// Drops the ids whose rows the table no longer has (a save from older tables); true when any
+// went. The cycle refills only when empty, so a stale id left in it would draw nothing for good.
+template <class Row>
+bool DropUnknownIds(const Platform::DataTable<Row>& table, std::vector<std::int32_t>& ids) {
+    return std::erase_if(ids, [&table](std::int32_t id) { return !table.HasDataRow(id); }) > 0;
+}
+
 template <class Row>
 const Row* DrawFromCycle(InvestProxy& proxy, std::vector<std::int32_t>& ids) {
     const auto* table = GameTable<Row>();
     if (!table) return nullptr;
+    if (DropUnknownIds(*table, ids)) proxy.Save();
     if (ids.empty()) {
         for (const Row& row : *table) ids.push_back(row.Id);
         proxy.Save();
@@ -165,6 +173,14 @@ bool InvestData::ParseLevelPoint(std::string_view text, std::int32_t& level, std
 }
 
 // ---- InvestProxy ----
+
+void InvestProxy::DropUnknownEventIds() {
+    const auto* choose = GameTable<DRInvestChooseEvent>();
+    const auto* dispatch = GameTable<DRInvestDispatchEvent>();
+    const bool dropped = (choose && DropUnknownIds(*choose, Data.DrInvestChooseEvents)) |
+                         (dispatch && DropUnknownIds(*dispatch, Data.DrInvestDispatchEvents));
+    if (dropped) EngineLog::Warning("InvestProxy: saved event ids without a row were dropped from the event cycles");
+}
 
 void InvestProxy::CheckInvestRow() {
     const DRInvest* row = QXGame::InvestData::GetDRInvest();

@@ -8,7 +8,7 @@
 //
 // Each event list is a cycle: when empty it is refilled with every id of its table (table
 // order) and saved; a draw picks a uniform index and leaves the list alone; the forms remove the
-// shown id. Every draw goes through the host's random source.
+// shown id. Ids without a row are dropped when the cycle is loaded and before each draw. Every draw goes through the host's random source.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,8 +22,12 @@ namespace QXGame {
 class InvestProxy : public BaseProxy<InvestModel> {
 public:
     // Says once per run when investment row 1 is missing or unusable (the game then counts one
-    // step per point and per level rather than dividing by zero).
-    explicit InvestProxy(std::string key) : BaseProxy(std::move(key)) { CheckInvestRow(); }
+    // step per point and per level rather than dividing by zero). Saved event ids whose rows the
+    // tables no longer have are dropped from the cycles (logged).
+    explicit InvestProxy(std::string key) : BaseProxy(std::move(key)) {
+        CheckInvestRow();
+        DropUnknownEventIds();
+    }
 
     // The registered proxy's record, or nullptr before it exists.
     static QXGame::InvestData* InvestData();
@@ -52,6 +56,7 @@ public:
 
 private:
     static void CheckInvestRow();
+    void DropUnknownEventIds();
 };
 
 }  // namespace QXGame

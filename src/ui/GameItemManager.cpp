@@ -63,6 +63,11 @@ std::int32_t RosterAmount(GameItemType type, std::int64_t num, std::int32_t curr
     return kept - current;
 }
 
+// A record that lacks the id its kind is given by: nothing is given, and that is said.
+void MissingItemId(GameItemType type, const char* what) {
+    EngineLog::Warning("GameItem: " + GameItemTypeName(type) + " without its " + what + " gives nothing");
+}
+
 void ChangeCounter(GameItemType type, std::int64_t num) {
     if (GameItemProxy* proxy = ProxyManager::GameItemProxy()) proxy->GetSingleItemData(type).Change(num);
 }
@@ -182,15 +187,25 @@ void GameItemManager::ChangeItem(GameItemType gameItemType, std::int64_t num,
             return;
         }
         case GameItemType::AnchorClothes: {
-            // The clothes id is the second extra int; a record without it has nothing to give.
-            if (customDataInt.size() < 2) return;
+            // The clothes id is the second extra int; a record without it has nothing to give
+            // (the item row may ask for fewer ints than that).
+            if (customDataInt.size() < 2) {
+                MissingItemId(gameItemType, "clothes id");
+                return;
+            }
             AnchorData* anchor = roster ? roster->GetAnchorData(customDataInt[0]) : nullptr;
             if (anchor) anchor->AddClothes(customDataInt[1]);
             return;
         }
         case GameItemType::AnchorGift: {
+            // The gift id is the extra int: without it the gift would go to a gift 0 that does not
+            // exist (when the item row asks for no ints).
+            if (customDataInt.empty()) {
+                MissingItemId(gameItemType, "gift id");
+                return;
+            }
             if (!roster) return;
-            const std::int32_t giftId = FirstInt(customDataInt);
+            const std::int32_t giftId = customDataInt.front();
             const std::int32_t held = roster->GetGiftData(giftId).giftNum;
             roster->AddGift(giftId, RosterAmount(gameItemType, num, held));
             return;

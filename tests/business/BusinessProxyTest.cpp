@@ -333,30 +333,39 @@ TEST_F(BusinessProxyTest, Badges) {
     SetCount(T::Cash, 200);
     EXPECT_EQ(business.BuildingInfoRedPoint(2), 1);
 
-    // Unlocked and below the staff limit: the next hire decides.
-    BuildingData& b = Unlocked(1, 5, 1);  // next hire 5 x 2 x 1 x 10 = 100
-    SetCount(T::Cash, 99);
-    EXPECT_EQ(business.BuildingInfoRedPoint(1), 0);
-    SetCount(T::Cash, 100);
-    EXPECT_EQ(business.BuildingInfoRedPoint(1), 1);
-    // At the limit: the coins for the next level decide, whatever the staff count.
-    b.hireStaffCount = 10;
-    SetCount(T::Coin, 19);
-    EXPECT_EQ(business.BuildingInfoRedPoint(1), 0);
-    SetCount(T::Coin, 20);
-    EXPECT_EQ(business.BuildingInfoRedPoint(1), 1);
-    EXPECT_EQ(business.BusinessEnterRedPoint(), 1);
-    b.level = 3;
-    EXPECT_EQ(business.BuildingInfoRedPoint(1), 0);
+    // Unlocked: an affordable hire below the staff limit (10), or else, whenever that fails, an
+    // affordable next level. At level 1 with 5 staff the next hire is 5 x 2 x 1 x 10 = 100 cash and
+    // the next level 20 coins; level 3 is the top.
+    struct Case {
+        std::int32_t staff, level;
+        std::int64_t cash, coins;
+        std::int32_t badge;
+    };
+    const Case cases[] = {
+        {5, 1, 99, 0, 0},      {5, 1, 100, 0, 1},  {5, 1, 99, 19, 0},
+        {5, 1, 99, 20, 1},     // below the limit, the hire unaffordable: the level still counts
+        {10, 1, 1000000, 19, 0}, {10, 1, 0, 20, 1}, // at the limit: only the coins count
+        {10, 3, 1000000, 100, 0}, {5, 3, 99, 100, 0},
+    };
+    InvestProxy::InvestData()->investTimes = 0;  // building 2 locked again: the entry badge is building 1's
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "staff " << c.staff << " level " << c.level << " cash " << c.cash
+                                        << " coins " << c.coins);
+        Unlocked(1, c.staff, c.level);
+        SetCount(T::Cash, c.cash);
+        SetCount(T::Coin, c.coins);
+        EXPECT_EQ(business.BuildingInfoRedPoint(1), c.badge);
+        EXPECT_EQ(business.BusinessEnterRedPoint(), c.badge);
+    }
 }
 
 TEST_F(BusinessProxyTest, SavedDocumentIsExactAndReloads) {
     Business().GetCompanyData().level = 3;
-    BuildingData& first = Unlocked(1, 23, 4);
+    BuildingData& first = Unlocked(1, 23, 2);
     first.hireAnchor = {5, -1, 12};
     Building(2);
     EXPECT_EQ(Business().ProxyDataJson(),
-              R"({"companyData":{"level":3},"BuildingDataDictionary":{"1":{"isUnlock":true,"buildingID":1,"level":4,)"
+              R"({"companyData":{"level":3},"BuildingDataDictionary":{"1":{"isUnlock":true,"buildingID":1,"level":2,)"
               R"("hireStaffCount":23,"hireAnchor":[5,-1,12]},"2":{"isUnlock":false,"buildingID":2,"level":1,)"
               R"("hireStaffCount":1,"hireAnchor":[]}}})");
     // Records are kept in the order they were first asked for, also across a reload.
@@ -370,10 +379,34 @@ TEST_F(BusinessProxyTest, SavedDocumentIsExactAndReloads) {
     EXPECT_EQ(order, (std::vector<std::int32_t>{1, 2, 11, 7}));
     const BuildingData& reloaded = Building(1);
     EXPECT_TRUE(reloaded.isUnlock);
-    EXPECT_EQ(reloaded.level, 4);
+    EXPECT_EQ(reloaded.level, 2);
     EXPECT_EQ(reloaded.hireStaffCount, 23);
     EXPECT_EQ(reloaded.hireAnchor, (std::vector<std::int32_t>{5, -1, 12}));
     EXPECT_EQ(Business().GetCompanyData().level, 3);
+}
+
+// Saved levels are held inside the level tables (1 to 3 here): past the top a level would read no
+// row, and the step to the next level would wrap.
+TEST_F(BusinessProxyTest, SavedLevelsAreHeldInsideTheLevelTables) {
+    const std::pair<std::int64_t, std::int32_t> cases[] = {
+        {2, 2}, {3, 3}, {4, 3}, {2147483647, 3}, {0, 1}, {-2147483648LL, 1},
+    };
+    for (const auto& [saved, read] : cases) {
+        SCOPED_TRACE(saved);
+        ProxyManager::Dispose();
+        StepFrames(1);
+        const std::string level = std::to_string(saved);
+        settings->SetString("BusinessProxy_Key", R"({"companyData":{"level":)" + level +
+                                                     R"(},"BuildingDataDictionary":{"1":{"isUnlock":true,)"
+                                                     R"("buildingID":1,"level":)" + level + R"(,"hireStaffCount":10}}})");
+        Platform::ScopedLogCapture capture;
+        StartGame();
+        EXPECT_EQ(Business().GetCompanyData().level, read);
+        EXPECT_EQ(Building(1).level, read);
+        EXPECT_EQ(Building(1).IsLevelMax(), read == 3);
+        EXPECT_EQ(Business().GetCompanyData().IsLevelMax(), read == 3);
+        EXPECT_EQ(capture.Count(Platform::LogLevel::Warning), saved == read ? 0 : 2);
+    }
 }
 
 }  // namespace

@@ -140,6 +140,8 @@ protected:
 
     // How many extra ints the clothes row asks for (the shipped data says 2).
     std::int32_t clothesDataCount = 2;
+    // And the gift row (the shipped data says 1).
+    std::int32_t giftDataCount = 1;
     // Points per investment level and steps per point.
     std::int32_t points = 5;
     std::int32_t steps = 10;
@@ -150,7 +152,7 @@ protected:
         AddRows<DRGameItem>({ItemRow(T::Cash, 0, 1), ItemRow(T::Diamond, 0, 2), ItemRow(T::Coin, 0, 0),
                              ItemRow(T::AnchorUpgradeExp, 0, 2), ItemRow(T::CompanyUpgradeTicket, 0, 3),
                              ItemRow(T::AnchorFragment, 1, 1), ItemRow(T::CashByTimes, 0, 1), ItemRow(T::Anchor, 1, 1),
-                             ItemRow(T::CardTicket, 0, 3), ItemRow(T::AnchorClothes, clothesDataCount, 3), ItemRow(T::AnchorGift, 1, 2),
+                             ItemRow(T::CardTicket, 0, 3), ItemRow(T::AnchorClothes, clothesDataCount, 3), ItemRow(T::AnchorGift, giftDataCount, 2),
                              ItemRow(T::FreeLivePower, 0, 1), ItemRow(T::RollerBrush, 0, 7)});
         // Level 3 is the top: there is no row for level 4.
         AddRows<DRBuildingLevel>({{.Id = 1, .Level = 1, .StaffNumToUpgrade = 5, .FacilityProfitMultiple = 2, .UpgradeNeedResource = 20},

@@ -180,6 +180,43 @@ TEST_F(InvestProxyTest, EventCyclesShowEveryEventOnceBeforeRefilling) {
     EXPECT_EQ(InvestProxy::GetDrInvestDispatchEvent(7), nullptr);
 }
 
+// Ids the tables no longer have (a save from older tables) leave the cycles, on load and at a
+// draw: the cycle refills only when empty, so one left in would stop that event kind for good.
+TEST_F(InvestProxyTest, EventIdsWithoutARowLeaveTheCycles) {
+    struct Case {
+        std::vector<std::int32_t> savedDispatch;
+        std::vector<std::int32_t> cycleAfterLoad;
+    };
+    const Case cases[] = {
+        {{7}, {}},
+        {{7, 2, 9}, {2}},
+        {{1, 2}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.savedDispatch));
+        ProxyManager::Instance()->FlushPendingSaves();
+        ProxyManager::Dispose();
+        StepFrames(1);
+        std::string ids;
+        for (std::int32_t id : c.savedDispatch) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        settings->SetString("InvestProxy_Key",
+                            R"({"DrInvestChooseEvents":[3,8],"DrInvestDispatchEvents":[)" + ids + "]}");
+        StartGame();
+        EXPECT_EQ(Invest().Data.DrInvestDispatchEvents, c.cycleAfterLoad);
+        EXPECT_EQ(Invest().Data.DrInvestChooseEvents, std::vector<std::int32_t>{3});
+        const std::int32_t left = static_cast<std::int32_t>(c.cycleAfterLoad.size());
+        random->Expect(0, left ? left : 2, 0);
+        const DRInvestDispatchEvent* drawn = Invest().GetCurrentDrInvestDispatchEvent();
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->Id, left ? c.cycleAfterLoad.front() : 1);
+    }
+    // An id whose row goes while the game runs leaves at the next draw.
+    Invest().Data.DrInvestChooseEvents = {5};
+    random->Expect(0, 3, 2);
+    EXPECT_EQ(Invest().GetCurrentDrInvestChooseEvent()->Id, 3);
+    EXPECT_EQ(Invest().Data.DrInvestChooseEvents, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
 TEST_F(InvestProxyTest, DispatchAnchorChangesAreAnnounced) {
     InvestProxy& proxy = Invest();
     std::vector<std::int32_t> seen;
@@ -206,14 +243,14 @@ TEST_F(InvestProxyTest, DeveloperSkipSetsTheStepsAndStartsTheLevel) {
 
 TEST_F(InvestProxyTest, SavedDocumentIsExactAndReloads) {
     InvestProxy& proxy = Invest();
-    proxy.Data.DrInvestChooseEvents = {2, 5, 3};
+    proxy.Data.DrInvestChooseEvents = {2, 1, 3};
     Data().investTimes = 57;
     Data().eventPoint = 3;
     EXPECT_EQ(proxy.ProxyDataJson(),
-              R"({"DrInvestChooseEvents":[2,5,3],"DrInvestDispatchEvents":[],"InvestData":{"investTimes":57,"eventPoint":3,"Level":2}})");
+              R"({"DrInvestChooseEvents":[2,1,3],"DrInvestDispatchEvents":[],"InvestData":{"investTimes":57,"eventPoint":3,"Level":2}})");
     proxy.Save();
     Restart();
-    EXPECT_EQ(Invest().Data.DrInvestChooseEvents, (std::vector<std::int32_t>{2, 5, 3}));
+    EXPECT_EQ(Invest().Data.DrInvestChooseEvents, (std::vector<std::int32_t>{2, 1, 3}));
     EXPECT_EQ(Data().investTimes, 57);
     EXPECT_EQ(Data().eventPoint, 3);
 

@@ -156,17 +156,39 @@ TEST_F(GameItemManagerTest, RecordsThatFailTheDataCheckChangeNothing) {
     }
 }
 
-class ClothesRowWithOneIntTest : public GameItemManagerTest {
+// Item rows that ask for fewer ints than the kind is given by let a record without that id through
+// the data check; it still gives nothing (and says so) rather than giving to id 0.
+class RowsAskingForFewerIntsTest : public GameItemManagerTest {
 protected:
-    ClothesRowWithOneIntTest() { clothesDataCount = 1; }
+    RowsAskingForFewerIntsTest() {
+        clothesDataCount = 1;
+        giftDataCount = 0;
+    }
 };
 
-TEST_F(ClothesRowWithOneIntTest, ClothesWithoutTheClothesIdAreANoOp) {
-    // The row lets a record with one int through, but the clothes id is the second one.
-    ASSERT_TRUE(GameItemManager::CheckDataSafe(T::AnchorClothes, 1, {1}));
-    const std::string before = State();
-    GameItemManager::AddItem(T::AnchorClothes, 1, {1});
-    EXPECT_EQ(State(), before);
+TEST_F(RowsAskingForFewerIntsTest, AnItemWithoutTheIdItIsGivenByIsALoggedNoOp) {
+    struct Case {
+        const char* what;
+        GameItemType type;
+        std::vector<std::int32_t> ints;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"clothes with only the anchor id", T::AnchorClothes, {1}, "AnchorClothes without its clothes id"},
+        {"a gift without its gift id", T::AnchorGift, {}, "AnchorGift without its gift id"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(GameItemManager::CheckDataSafe(c.type, 1, c.ints));
+        const std::string before = State();
+        Platform::ScopedLogCapture capture;
+        GameItemManager::AddItem(c.type, 3, c.ints);
+        EXPECT_EQ(State(), before);
+        EXPECT_TRUE(capture.Contains(Platform::LogLevel::Warning, c.said));
+    }
+    // With its id a gift still arrives.
+    GameItemManager::AddItem(T::AnchorGift, 3, {4});
+    EXPECT_EQ(Anchors().GetGiftData(4).giftNum, 3);
 }
 
 TEST_F(GameItemManagerTest, CashByTimesIsPaidAtTheCurrentProfit) {

@@ -1,6 +1,7 @@
 #pragma once
 // The app shell, for the whole run: the Android back key, the logout time at every pause and at
-// quit, the next-day timer re-armed after a resume, and the error reporter hooked to the log.
+// quit (once the game clock has started), the next-day timer re-armed after a resume, and the
+// error reporter hooked to the log.
 //
 // Back key: in the business state, with no guide running and the guide form closed, at most once
 // every escape_Interval seconds of real time: on a bare main screen it opens the exit dialog,

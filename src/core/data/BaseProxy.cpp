@@ -1,5 +1,7 @@
 #include "core/data/BaseProxy.h"
 
+#include <limits>
+
 #include "platform/framework/GameEntry.h"
 #include "core/framework/SaveGate.h"
 #include "platform/kernel/Host.h"
@@ -90,18 +92,28 @@ std::optional<std::string> AbstractBaseProxy::ReadStoredDocument() const {
     return store->GetString(_proxyName);
 }
 
-void AbstractBaseProxy::KeepCorruptDocumentAside(const std::string& why) {
+std::string AbstractBaseProxy::CorruptCopyKey(std::int64_t n) const {
+    return _proxyName + std::string(kCorruptSuffix) + "_" + std::to_string(n);
+}
+
+void AbstractBaseProxy::KeepCorruptDocumentAside(const std::string& why, std::string_view goingOn) {
     Platform::SettingsStore* store = GameEntry::Setting;
-    const std::string asideKey = _proxyName + std::string(kCorruptSuffix);
     const Platform::PreferenceStore& prefs = store->Preferences();
+    // A numbered key per copy: a later corruption must not overwrite the trace of an earlier one.
+    const std::string countKey = _proxyName + std::string(kCorruptCountSuffix);
+    const std::int32_t last = store->GetInt(countKey, 0);
+    const std::int32_t n = last >= 0 && last < std::numeric_limits<std::int32_t>::max() ? last + 1 : 1;
+    const std::string asideKey = CorruptCopyKey(n);
     // Copy the entry as it is stored, whatever its type, so nothing of it is lost.
     switch (prefs.TypeOfKey(_proxyName).value_or(Platform::PrefType::String)) {
         case Platform::PrefType::Int: store->SetInt(asideKey, prefs.GetInt(_proxyName)); break;
         case Platform::PrefType::Float: store->SetFloat(asideKey, prefs.GetFloat(_proxyName)); break;
         case Platform::PrefType::String: store->SetString(asideKey, prefs.GetString(_proxyName)); break;
     }
+    store->SetInt(countKey, n);
+    if (n > kCorruptCopiesKept) store->RemoveSetting(CorruptCopyKey(n - kCorruptCopiesKept));
     EngineLog::Error("ProxyName:" + _proxyName + " saved data cannot be read (" + why + "); kept it under " +
-                     asideKey + " and started from new data");
+                     asideKey + " and " + std::string(goingOn));
 }
 
 }  // namespace QXGame

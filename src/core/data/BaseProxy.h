@@ -13,8 +13,13 @@
 //   proxy.Save();                                // then ask for a (throttled) save
 //
 // Loading: no document -> the model's defaults, FirstCreateData() true, written at once. A
-// document that is not a JSON object of the model's shape is copied aside under key + "_Corrupt"
-// with an error line and the proxy starts from defaults the same way, so the boot goes on.
+// document that is not a JSON object of the model's shape is copied aside with an error line and
+// the proxy starts from defaults the same way, so the boot goes on. A document that parses but
+// has members that cannot be read (a count stored as "50" or 2.5) is copied aside the same way,
+// with one error line, and the proxy goes on with what it read and the defaults of those members:
+// the next save would otherwise make the loss permanent without a trace.
+// Each copy goes under its own key, key + "_Corrupt_" + n with n counting up per document (the
+// count is kept under key + "_CorruptCount"); only the newest kCorruptCopiesKept stay.
 //
 // Save(): at most one save per proxy is pending. The first request starts a routine tagged with
 // the save key that waits 0.5 to 1.5 s of game time (drawn from Host::Random) and then writes
@@ -23,6 +28,7 @@
 // cleared or replaced) neither writes anything.
 //
 // Proxies live on the main thread; ProxyManager creates and owns the game's 14.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +45,8 @@ namespace QXGame {
 class AbstractBaseProxy {
 public:
     static constexpr std::string_view kCorruptSuffix = "_Corrupt";
+    static constexpr std::string_view kCorruptCountSuffix = "_CorruptCount";
+    static constexpr std::int32_t kCorruptCopiesKept = 3;
     // The delay of a throttled save, in seconds of game time, both ends included.
     static constexpr float kSaveDelayMin = 0.5f;
     static constexpr float kSaveDelayMax = 1.5f;
@@ -84,8 +92,11 @@ public:
 protected:
     // The stored document, or nullopt when the store has none under the save key.
     std::optional<std::string> ReadStoredDocument() const;
-    // Copies the unusable stored entry to key + "_Corrupt" and logs why.
-    void KeepCorruptDocumentAside(const std::string& why);
+    // Copies the unusable stored entry to the next numbered aside key, drops the copy that falls
+    // out of the kept few, and logs why and what the proxy goes on with.
+    void KeepCorruptDocumentAside(const std::string& why, std::string_view goingOn);
+    // The aside key of copy number n.
+    std::string CorruptCopyKey(std::int64_t n) const;
     void SetFirstCreateData() { _firstCreateData = true; }
 
 private:
@@ -120,9 +131,15 @@ private:
     void Load() {
         if (std::optional<std::string> stored = ReadStoredDocument()) {
             std::string why;
-            if (JsonHelper::TryParse(*stored, Data, &why)) return;
+            Json::ReadIssues skipped;
+            if (JsonHelper::TryParse(*stored, Data, &why, &skipped)) {
+                if (!skipped.Empty())
+                    KeepCorruptDocumentAside("members that cannot be read: " + skipped.Summary(),
+                                             "went on with their defaults");
+                return;
+            }
             // TryParse refuses before touching a record, so Data still holds the defaults.
-            KeepCorruptDocumentAside(why);
+            KeepCorruptDocumentAside(why, "started from new data");
         }
         SetFirstCreateData();
         SaveImmediately();

@@ -35,7 +35,8 @@ struct UserData {
     // Adds fans, saves and refreshes the profile badge.
     void AddFans(std::int64_t num);
 
-    // Enough fans and enough business profit per second for the current level's requirements.
+    // Enough fans and enough business profit per second for the current level's requirements,
+    // and a next level to go to.
     bool CanUpgradeLevel();
     std::int64_t GetFansToUnlock();
     std::int64_t GetProfitToUnlock();
@@ -62,7 +63,8 @@ private:
 
     const DRUserLevel* _drUserLevel_CurrentLevel = nullptr;
     const DRUserLevel* _drUserLevel_NextLevel = nullptr;
-    std::int32_t _reportedMissingLevel = 0;
+    // The missing level last reported (any level, 0 included, can lack its row).
+    std::optional<std::int32_t> _reportedMissingLevel;
 };
 
 struct UserModel : BaseModel {

@@ -1,5 +1,7 @@
 #include "core/data/UserProxy.h"
 
+#include <limits>
+
 #include "business/BusinessProxy.h"
 #include "core/data/DataTableAccess.h"
 #include "core/data/ProxyManager.h"
@@ -29,6 +31,8 @@ const DRUserLevel* UserData::DrUserLevel_CurrentLevel() {
 }
 
 const DRUserLevel* UserData::DrUserLevel_NextLevel() {
+    // An edited save can hold the highest int32, which has no next level.
+    if (userLevel == std::numeric_limits<std::int32_t>::max()) return nullptr;
     if (!_drUserLevel_NextLevel || _drUserLevel_NextLevel->Level != userLevel + 1)
         _drUserLevel_NextLevel = UserProxy::GetDRUserLevel(userLevel + 1);
     return _drUserLevel_NextLevel;
@@ -36,7 +40,7 @@ const DRUserLevel* UserData::DrUserLevel_NextLevel() {
 
 const DRUserLevel* UserData::CurrentRowOrLog(const char* what) {
     const DRUserLevel* row = DrUserLevel_CurrentLevel();
-    if (!row && _reportedMissingLevel != userLevel) {
+    if (!row && _reportedMissingLevel != std::optional<std::int32_t>(userLevel)) {
         // A level without its row is a data fault; say so once instead of reading nothing.
         _reportedMissingLevel = userLevel;
         Platform::EngineLog::Error("UserData: the level table has no row for level " + std::to_string(userLevel) +
@@ -63,7 +67,8 @@ void UserData::AddFans(std::int64_t num) {
 
 bool UserData::CanUpgradeLevel() {
     const DRUserLevel* row = CurrentRowOrLog("CanUpgradeLevel");
-    if (!row) return false;
+    // At the top the level-up is refused, so offering it would show a button that never works.
+    if (!row || IsMaxLevel()) return false;
     return fans >= row->FansToUnlock && TotalProfitPerSeconds() >= row->ProfitToUnlock;
 }
 

@@ -40,9 +40,11 @@ public:
         return TryParse(json, target);
     }
 
-    // As PopulateObject, with the reason for a refusal in *error.
+    // As PopulateObject, with the reason for a refusal in *error and, after a success, what the
+    // lenient read skipped in *issues (members of the wrong type or out of range, and so on).
     template <class T>
-    static bool TryParse(std::string_view json, T& target, std::string* error = nullptr) {
+    static bool TryParse(std::string_view json, T& target, std::string* error = nullptr,
+                         Json::ReadIssues* issues = nullptr) {
         std::optional<Json::Value> doc = Parse(json, error);
         if (!doc) return false;
         if (doc->is_null()) {
@@ -58,7 +60,7 @@ public:
         }
         // Read only changes a non-record target when it succeeds, and a record only once its
         // top level is known to be an object, so a refusal leaves the target as it was.
-        if (!Json::Read(*doc, target)) {
+        if (!Json::Read(*doc, target, issues)) {
             if (error) *error = "the text does not have the expected shape";
             return false;
         }

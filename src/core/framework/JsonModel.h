@@ -38,6 +38,8 @@
 // and optional records that already exist are filled in place. Lists are replaced by the text's
 // elements (an element that cannot be read is skipped); maps receive the text's entries
 // (an entry whose key or value cannot be read is skipped), other entries stay.
+// Whatever a read skips (a present member, element or entry that could not be read) is named in
+// the ReadIssues handed to it, if any, so a caller can tell a partial read from a full one.
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -154,12 +156,59 @@ concept NamedEnum = std::is_enum_v<E> && requires(E e, std::string_view s) {
 template <class T>
 inline constexpr bool kAlwaysFalse = false;
 
+// ---- what a read skipped ----
+
+// The paths of the members, list elements and map entries present in the text that a read could
+// not use ("UserData.fans", "items[2]", "byId.x"), in text order.
+class ReadIssues {
+public:
+    bool Empty() const { return _paths.empty(); }
+    const std::vector<std::string>& Paths() const { return _paths; }
+    // The first few paths, comma-separated, with the count of the rest: for one log line.
+    std::string Summary(std::size_t shown = 5) const {
+        std::string text;
+        for (std::size_t i = 0; i < _paths.size() && i < shown; ++i) text += (i ? ", " : "") + _paths[i];
+        if (_paths.size() > shown) text += " and " + std::to_string(_paths.size() - shown) + " more";
+        return text;
+    }
+
+    // The walk's position, kept while a read descends so a skip can be named where it happens.
+    class Scope {
+    public:
+        Scope(ReadIssues* issues, std::string_view step) : _issues(issues) {
+            if (_issues) _issues->_where.emplace_back(step);
+        }
+        ~Scope() {
+            if (_issues) _issues->_where.pop_back();
+        }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ReadIssues* _issues;
+    };
+    // Records the current position as skipped.
+    void Skipped() {
+        std::string path;
+        for (const std::string& step : _where) {
+            if (!path.empty() && (step.empty() || step.front() != '[')) path += '.';
+            path += step;
+        }
+        _paths.push_back(path.empty() ? std::string("(top)") : std::move(path));
+    }
+
+private:
+    std::vector<std::string> _where;
+    std::vector<std::string> _paths;
+};
+
 // ---- values ----
 
 template <class T>
 Value Write(const T& value);
+// `issues`, when given, receives what was skipped below `json` (see ReadIssues).
 template <class T>
-bool Read(const Value& json, T& out);
+bool Read(const Value& json, T& out, ReadIssues* issues = nullptr);
 
 namespace Detail {
 
@@ -265,18 +314,24 @@ template <class R, class C, class V, class F>
 void WriteField(Value&, const R&, const SetterField<C, V, F>&) {}
 
 template <class R, class C, class M>
-void ReadField(const Value& obj, R& record, const MemberField<C, M>& f) {
-    auto it = obj.find(f.name);
-    if (it != obj.end()) Read(*it, static_cast<C&>(record).*(f.member));
-}
-template <class R, class C, class F>
-void ReadField(const Value&, R&, const GetterField<C, F>&) {}
-template <class R, class C, class V, class F>
-void ReadField(const Value& obj, R& record, const SetterField<C, V, F>& f) {
+void ReadField(const Value& obj, R& record, const MemberField<C, M>& f, ReadIssues* issues) {
     auto it = obj.find(f.name);
     if (it == obj.end()) return;
+    ReadIssues::Scope at(issues, f.name);
+    if (!Read(*it, static_cast<C&>(record).*(f.member), issues) && issues) issues->Skipped();
+}
+template <class R, class C, class F>
+void ReadField(const Value&, R&, const GetterField<C, F>&, ReadIssues*) {}
+template <class R, class C, class V, class F>
+void ReadField(const Value& obj, R& record, const SetterField<C, V, F>& f, ReadIssues* issues) {
+    auto it = obj.find(f.name);
+    if (it == obj.end()) return;
+    ReadIssues::Scope at(issues, f.name);
     V value{};
-    if (Read(*it, value)) std::invoke(f.set, static_cast<C&>(record), std::move(value));
+    if (Read(*it, value, issues))
+        std::invoke(f.set, static_cast<C&>(record), std::move(value));
+    else if (issues)
+        issues->Skipped();
 }
 
 template <class R>
@@ -284,8 +339,8 @@ void WriteRecord(Value& obj, const R& record) {
     std::apply([&](const auto&... field) { (WriteField(obj, record, field), ...); }, R::JsonFields());
 }
 template <class R>
-void ReadRecord(const Value& obj, R& record) {
-    std::apply([&](const auto&... field) { (ReadField(obj, record, field), ...); }, R::JsonFields());
+void ReadRecord(const Value& obj, R& record, ReadIssues* issues) {
+    std::apply([&](const auto&... field) { (ReadField(obj, record, field, issues), ...); }, R::JsonFields());
 }
 
 }  // namespace Detail
@@ -327,7 +382,7 @@ Value Write(const T& value) {
 // True when `out` was set from `json`; false (and `out` unchanged, or for a record partly
 // filled from the members that could be read) otherwise.
 template <class T>
-bool Read(const Value& json, T& out) {
+bool Read(const Value& json, T& out, ReadIssues* issues) {
     if constexpr (std::is_same_v<T, bool>) {
         if (!json.is_boolean()) return false;
         out = json.get<bool>();
@@ -355,12 +410,12 @@ bool Read(const Value& json, T& out) {
         if constexpr (Record<typename T::value_type>) {
             if (out) {
                 if (!json.is_object()) return false;
-                Read(json, *out);
+                Read(json, *out, issues);
                 return true;
             }
         }
         typename T::value_type value{};
-        if (!Read(json, value)) return false;
+        if (!Read(json, value, issues)) return false;
         out = std::move(value);
         return true;
     } else if constexpr (IsPointer<T>::value) {
@@ -372,30 +427,39 @@ bool Read(const Value& json, T& out) {
         if constexpr (Record<Element>) {
             if (out) {
                 if (!json.is_object()) return false;
-                Read(json, *out);
+                Read(json, *out, issues);
                 return true;
             }
         }
         auto value = std::make_unique<Element>();
-        if (!Read(json, *value)) return false;
+        if (!Read(json, *value, issues)) return false;
         out = std::move(value);
         return true;
     } else if constexpr (IsSequence<T>::value) {
         if (!json.is_array()) return false;
         T result;
+        std::size_t index = 0;
         for (const auto& element : json) {
+            ReadIssues::Scope at(issues, issues ? "[" + std::to_string(index) + "]" : std::string());
+            ++index;
             typename T::value_type value{};
-            if (Read(element, value)) result.push_back(std::move(value));
+            if (Read(element, value, issues))
+                result.push_back(std::move(value));
+            else if (issues)
+                issues->Skipped();
         }
         out = std::move(result);
         return true;
     } else if constexpr (IsMap<T>::value) {
         if (!json.is_object()) return false;
         for (auto it = json.begin(); it != json.end(); ++it) {
+            ReadIssues::Scope at(issues, it.key());
             typename T::key_type key{};
-            if (!Detail::TextToKey(it.key(), key)) continue;
             typename T::mapped_type value{};
-            if (!Read(it.value(), value)) continue;
+            if (!Detail::TextToKey(it.key(), key) || !Read(it.value(), value, issues)) {
+                if (issues) issues->Skipped();
+                continue;
+            }
             if constexpr (requires { out.InsertOrAssign(key, std::move(value)); })
                 out.InsertOrAssign(key, std::move(value));
             else
@@ -404,7 +468,7 @@ bool Read(const Value& json, T& out) {
         return true;
     } else if constexpr (Record<T>) {
         if (!json.is_object()) return false;
-        Detail::ReadRecord(json, out);
+        Detail::ReadRecord(json, out, issues);
         return true;
     } else {
         static_assert(kAlwaysFalse<T>, "type has no JSON form: give it a static JsonFields()");

@@ -1,6 +1,9 @@
 #include "core/time/TimeHelper.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
+#include <string_view>
 
 #include "core/tools/CUtility.h"
 #include "platform/framework/GameEntry.h"
@@ -27,6 +30,29 @@ Platform::Timers* HostTimers() {
         return nullptr;
     }
     return &host->Timers();
+}
+
+// A stored time in seconds; nullopt when none (or no readable one) is stored.
+std::optional<int64_t> StoredSeconds(std::string_view key) {
+    constexpr int64_t kNone = std::numeric_limits<int64_t>::min();
+    const int64_t value = CUtility::GetLong(key, kNone);
+    return value == kNone ? std::nullopt : std::optional<int64_t>(value);
+}
+
+// When the player was last seen: the stored logout, and at least the stored login, since a run
+// that ended without a pause or quit (a crash) stored no logout.
+std::optional<int64_t> LastSeen() {
+    const std::optional<int64_t> logout = StoredSeconds(Key::KEY_LOING_OUT_TIME);
+    const std::optional<int64_t> login = StoredSeconds(Key::KEY_LOGIN_TIME);
+    if (logout && login) return std::max(*logout, *login);
+    return logout ? logout : login;
+}
+
+// a - b held at the int64 ends (an edited save can hold any stored time).
+int64_t SaturatingDifference(int64_t a, int64_t b) {
+    int64_t difference = 0;
+    if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+    return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
 // The clock's object carries the day timers, so they go with the run.
@@ -64,9 +90,9 @@ bool TimeHelper::IsNotFirstDay() {
 
 void TimeHelper::Login() {
     const int64_t now = NowTimeStampS();
-    const int64_t logout = CUtility::GetLong(Key::KEY_LOING_OUT_TIME, 0);
-    // A logout "in the future" means the device clock went back: no new day for that.
-    if (!TimeUtils::IsSameDay(TimeUtils::GetDateTime(logout)) && logout < now) {
+    const std::optional<int64_t> lastSeen = LastSeen();
+    // A last sight "in the future" means the device clock went back: no new day for that.
+    if (!lastSeen || (!TimeUtils::IsSameDay(TimeUtils::GetDateTime(*lastSeen)) && *lastSeen < now)) {
         ClearData();
         CUtility::SetLong(Key::KEY_LOGIN_Num, CUtility::GetLong(Key::KEY_LOGIN_Num, 0) + 1);
         OnNextWeekCome();
@@ -80,7 +106,7 @@ void TimeHelper::Login() {
     CUtility::SetLong(Key::KEY_LOGIN_Day_FIRST, weekFirst);
 
     SetNextDayTimer();
-    OfflineSecond = now - CUtility::GetLong(Key::KEY_LOING_OUT_TIME, now);
+    OfflineSecond = lastSeen ? SaturatingDifference(now, *lastSeen) : 0;
 
     Platform::Timers* timers = HostTimers();
     if (!timers) return;
@@ -91,7 +117,17 @@ void TimeHelper::Login() {
         TimerOwner());
 }
 
-void TimeHelper::LoginOut() { CUtility::SetLong(Key::KEY_LOING_OUT_TIME, NowTimeStampS()); }
+void TimeHelper::LoginOut() {
+    // Before the clock has started it reads 0, and a logout of 0 would make the next start on the
+    // same day a new day with six hours away. A lower time than the stored one would do the same
+    // in part: the last sight only moves forward.
+    if (!TimeManager::Init) return;
+    const int64_t now = NowTimeStampS();
+    if (now <= 0) return;
+    const std::optional<int64_t> stored = StoredSeconds(Key::KEY_LOING_OUT_TIME);
+    if (stored && now < *stored) return;
+    CUtility::SetLong(Key::KEY_LOING_OUT_TIME, now);
+}
 
 void TimeHelper::SetNextDayTimer() {
     const int64_t previous = TimeUtils::NextDayTimeStamp;

@@ -2,7 +2,8 @@
 // Login, logout, offline time and the day roll-over on the game clock (TimeManager).
 //
 //   TimeHelper::Login();     // once, when the main game starts (all proxies exist)
-//   TimeHelper::LoginOut();  // the app shell, at every pause and at quit
+//   TimeHelper::LoginOut();  // the app shell, at every pause and at quit (a no-op until the
+//                            // clock has started)
 //
 // A new local day begins at the first login of that day and at every local midnight while the
 // game runs. Then every proxy's new-day hook runs and one daily login is reported to the
@@ -15,8 +16,10 @@
 //
 // Settings (decimal text through CUtility::GetLong/SetLong, except the int "KEY_ONLINE_TIME");
 // nothing here flushes the store:
-//   "KEY_LOING_OUT_TIME"    game clock (s) at the last pause or quit
-//   "KEY_LOGIN_TIME"        game clock (s) at the last login
+//   "KEY_LOING_OUT_TIME"    game clock (s) at the last pause or quit once the clock has started;
+//                           never lowered
+//   "KEY_LOGIN_TIME"        game clock (s) at the last login; the floor of the last sight, for a
+//                           run that ended without a pause or quit
 //   "KEY_LOGIN_NUM"         logins that began a new local day
 //   "KEY_LOGIN_Week_First"  start of the login week (s), renewed once 7 local days have passed
 //   "KEY_LOGIN_FIRST_DAY"   copy of "KEY_LOGIN_Week_First", written at every login
@@ -34,8 +37,9 @@ public:
     // The midnight timer fires this long after the local midnight.
     static constexpr double kNextDayDelaySeconds = 2.0;
 
-    // Seconds from the stored logout to this run's login: 0 on the very first run, negative
-    // when the device clock was set back meanwhile.
+    // Seconds from the last sight (the stored logout, at least the stored login) to this run's
+    // login: 0 on the very first run, negative when the device clock was set back meanwhile,
+    // held at the int64 ends.
     static inline int64_t OfflineSecond = 0;
     // The one-shot midnight timer, when armed.
     static inline Platform::TimerId NextDayTimer{};

@@ -184,7 +184,7 @@ struct CorruptCase {
 };
 
 TEST_F(BaseProxyTest, AnUnreadableDocumentIsKeptAsideAndTheProxyStartsFresh) {
-    const std::string aside = std::string(kKey) + "_Corrupt";
+    const std::string aside = std::string(kKey) + "_Corrupt_1";
     const CorruptCase cases[] = {
         {"cut off", [](auto& s) { s.SetString(kKey, R"({"count":9)"); },
          [&](auto& s) { EXPECT_EQ(s.GetString(aside), R"({"count":9)"); }},
@@ -206,6 +206,66 @@ TEST_F(BaseProxyTest, AnUnreadableDocumentIsKeptAsideAndTheProxyStartsFresh) {
         c.checkAside(*settings);
         EXPECT_TRUE(capture.Contains(Platform::LogLevel::Error, aside));
     }
+}
+
+// A document that parses but has a member of the wrong type or out of range: the members that
+// read are kept, the others take their defaults, and the stored text is kept aside before any
+// save can overwrite it. (stored text, count and note read)
+TEST_F(BaseProxyTest, AMemberThatCannotBeReadKeepsTheDocumentAside) {
+    const std::string aside = std::string(kKey) + "_Corrupt_1";
+    struct Case {
+        const char* stored;
+        int32_t count;
+        std::optional<std::string> note;
+        const char* named;  // the member the log line names
+    };
+    const Case cases[] = {
+        {R"({"count":"50","note":"kept"})", 5, "kept", "count"},
+        {R"({"count":2.5,"note":"kept"})", 5, "kept", "count"},
+        {R"({"count":4294967296,"note":"kept"})", 5, "kept", "count"},
+        {R"({"count":null,"note":"kept"})", 5, "kept", "count"},
+        {R"({"count":9,"note":5})", 9, std::nullopt, "note"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        settings->RemoveAllSettings();
+        settings->SetString(kKey, c.stored);
+        Platform::ScopedLogCapture capture;
+        CounterProxy proxy(kKey);
+        EXPECT_FALSE(proxy.FirstCreateData());
+        EXPECT_EQ(proxy.Data.count, c.count);
+        EXPECT_EQ(proxy.Data.note, c.note);
+        EXPECT_EQ(settings->GetString(aside), c.stored);
+        EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 1);
+        EXPECT_TRUE(capture.Contains(Platform::LogLevel::Error, aside));
+        EXPECT_TRUE(capture.Contains(Platform::LogLevel::Error, std::string("cannot be read: ") + c.named));
+        // The next save writes the repaired model; the original text stays aside.
+        proxy.SaveImmediately();
+        EXPECT_EQ(StoredOnDisk(aside), c.stored);
+    }
+    // A fully readable document sets nothing aside.
+    settings->RemoveAllSettings();
+    settings->SetString(kKey, R"({"count":9,"note":null,"unknown":"x"})");
+    CounterProxy clean(kKey);
+    EXPECT_FALSE(settings->HasSetting(aside));
+}
+
+// Every corruption keeps its own copy; only the newest few stay.
+TEST_F(BaseProxyTest, EachUnreadableDocumentIsKeptUnderItsOwnKey) {
+    const int kept = AbstractBaseProxy::kCorruptCopiesKept;
+    for (int run = 1; run <= kept + 2; ++run) {
+        settings->SetString(kKey, "{broken " + std::to_string(run));
+        CounterProxy proxy(kKey);
+    }
+    const std::string base = std::string(kKey) + "_Corrupt_";
+    for (int n = 1; n <= kept + 2; ++n) {
+        SCOPED_TRACE(n);
+        if (n <= 2)
+            EXPECT_FALSE(settings->HasSetting(base + std::to_string(n)));
+        else
+            EXPECT_EQ(StoredOnDisk(base + std::to_string(n)), "{broken " + std::to_string(n));
+    }
+    EXPECT_FALSE(settings->HasSetting(std::string(kKey) + "_Corrupt"));
 }
 
 TEST_F(BaseProxyTest, AnUnreadableDocumentDoesNotStopTheBoot) {

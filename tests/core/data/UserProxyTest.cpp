@@ -2,6 +2,7 @@
 // requirements and what happens at the top of the level table or past its end.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,6 +132,9 @@ TEST_F(UserProxyTest, ALevelUpRunsItsStepsInOrderAndRefetchesTheRows) {
 TEST_F(UserProxyTest, TheHighestLevelRefusesALevelUp) {
     user->userLevel = 3;
     EXPECT_TRUE(user->IsMaxLevel());
+    // Its requirements are met, but there is nothing to offer.
+    user->fans = 100000;
+    EXPECT_FALSE(user->CanUpgradeLevel());
     EXPECT_EQ(user->GetHireStaffUpperLimit(true), -1);
     Platform::ScopedLogCapture capture;
     EXPECT_FALSE(user->UpgradeLevel());
@@ -141,14 +145,19 @@ TEST_F(UserProxyTest, TheHighestLevelRefusesALevelUp) {
 }
 
 TEST_F(UserProxyTest, ALevelWithoutItsRowAnswersLoggedDefaults) {
-    user->userLevel = 7;  // e.g. a save from a build with more levels
-    Platform::ScopedLogCapture capture;
-    EXPECT_EQ(user->GetFansToUnlock(), 0);
-    EXPECT_EQ(user->GetProfitToUnlock(), 0);
-    EXPECT_EQ(user->GetHireStaffUpperLimit(false), 0);
-    EXPECT_FALSE(user->CanUpgradeLevel());
-    EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 1);  // once per missing level, not per call
-    EXPECT_TRUE(capture.Contains(Platform::LogLevel::Error, "no row for level 7"));
+    // e.g. a save from a build with more levels, or an edited one
+    for (std::int32_t level : {7, 0, -2, std::numeric_limits<std::int32_t>::max()}) {
+        SCOPED_TRACE(level);
+        user->userLevel = level;
+        Platform::ScopedLogCapture capture;
+        EXPECT_EQ(user->GetFansToUnlock(), 0);
+        EXPECT_EQ(user->GetProfitToUnlock(), 0);
+        EXPECT_EQ(user->GetHireStaffUpperLimit(false), 0);
+        EXPECT_FALSE(user->CanUpgradeLevel());
+        EXPECT_EQ(user->IsMaxLevel(), level != 0);  // level 0 has a next level, 1; the others none
+        EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 1);  // once per missing level, not per call
+        EXPECT_TRUE(capture.Contains(Platform::LogLevel::Error, "no row for level " + std::to_string(level)));
+    }
 }
 
 TEST_F(UserProxyTest, PlatformLevelFollowsThePlatformUnlockedAtThePlayersLevel) {

@@ -194,6 +194,35 @@ TEST(JsonModelTest, ReadsLeniently) {
     }
 }
 
+// What a lenient read skips is named, so a caller can tell a partial read from a full one.
+TEST(JsonModelTest, NamesWhatALenientReadSkips) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> skipped;
+    };
+    const Case cases[] = {
+        {R"({"small":8,"list":[1],"nope":"x","Twice":"y","nothing":null,"maybePart":null})", {}},
+        {R"({"small":"8","text":5,"flag":1})", {"flag", "small", "text"}},
+        {R"({"small":2.5,"big":1e300,"unsignedValue":-1})", {"small", "big", "unsignedValue"}},
+        {R"({"list":[5,"x",null,6],"parts":[{"a":2},3,{"a":"b"}]})", {"list[1]", "list[2]", "parts[1]", "parts[2].a"}},
+        {R"({"byId":{"9":1,"x":2,"2":"v"},"byName":{"":true}})", {"byId.x", "byId.2", "byName."}},
+        {R"({"part":[],"maybePart":{"label":7},"derived":{"x":"3","SetOnly":"8"}})",
+         {"part", "maybePart.label", "derived.x", "derived.SetOnly"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Everything e;
+        Json::ReadIssues issues;
+        ASSERT_TRUE(JsonHelper::TryParse(c.text, e, nullptr, &issues));
+        EXPECT_EQ(issues.Paths(), c.skipped);
+        EXPECT_EQ(issues.Empty(), c.skipped.empty());
+    }
+    Json::ReadIssues many;
+    Everything e;
+    ASSERT_TRUE(JsonHelper::TryParse(R"({"list":["a","b","c","d","e","f","g"]})", e, nullptr, &many));
+    EXPECT_EQ(many.Summary(), "list[0], list[1], list[2], list[3], list[4] and 2 more");
+}
+
 TEST(JsonModelTest, RoundTripsWhatItWrites) {
     Everything e;
     e.small = std::numeric_limits<int32_t>::min();

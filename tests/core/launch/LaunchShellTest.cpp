@@ -119,7 +119,8 @@ TEST_F(AppShellTest, ABackKeyRefusedByTheDialogsDataStillStartsTheWait) {
 
 TEST_F(AppShellTest, PauseStoresTheLogoutTimeAndResumeAsksForTodaysNotificationAFrameLater) {
     settings->RemoveSetting(Constant::Setting::KEY_LOING_OUT_TIME);
-    TimeManager::Init = true;
+    TimeManager::Instance()->Initial_Async();
+    ASSERT_TRUE(TimeManager::Init);
     GetHost().Lifecycle().InjectPause(30.0);
     StepFrames(1);
     EXPECT_TRUE(settings->HasSetting(Constant::Setting::KEY_LOING_OUT_TIME));
@@ -137,14 +138,19 @@ TEST_F(AppShellTest, PauseStoresTheLogoutTimeAndResumeAsksForTodaysNotificationA
     EXPECT_TRUE(settings->HasSetting(Constant::Setting::KEY_LOING_OUT_TIME));
 }
 
-TEST_F(AppShellTest, BeforeTheClockRunsAResumeReArmsNothing) {
+TEST_F(AppShellTest, BeforeTheClockRunsAResumeReArmsNothingAndNoLogoutIsStored) {
     TimeManager::Init = false;
+    settings->RemoveSetting(Constant::Setting::KEY_LOING_OUT_TIME);
     const int32_t before = MobileNotificationManager::Instance().ScheduleRequests();
     GetHost().Lifecycle().InjectPause(5.0);
     StepFrames(1);
     GetHost().Lifecycle().InjectResume();
     StepFrames(3);
     EXPECT_EQ(MobileNotificationManager::Instance().ScheduleRequests(), before);
+    // The clock reads 0 until it starts: a logout of 0 would give the next start a new day.
+    GetHost().Lifecycle().InjectQuit();
+    StepFrames(1);
+    EXPECT_FALSE(settings->HasSetting(Constant::Setting::KEY_LOING_OUT_TIME));
 }
 
 }  // namespace

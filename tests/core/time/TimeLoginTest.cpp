@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,7 @@ struct LoginCase {
     const char* weekFirst;  // local
     const char* firstDay;   // local
     const char* nextDay;    // the midnight the armed timer waits for at the end, local
+    const char* storedLogin = nullptr;  // "KEY_LOGIN_TIME" from the last run, local; nullptr: none
 };
 
 void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
@@ -112,6 +114,16 @@ const LoginCase kLoginCases[] = {
     {"LogoutAt2359LoginAt0001", Plus8, "2025-01-02 00:01:00", "2025-01-01 23:59:00", 3, "2024-12-30 09:00:00", {},
      "clear daily-login week? week?", 4, 120,
      "2024-12-30 09:00:00", "2024-12-30 09:00:00", "2025-01-03 00:00:00"},
+    // The last run ended without a pause or quit (a crash): its login is the last sight.
+    {"CrashedOnTheFirstDay", Utc, "2025-01-01 15:00:00", nullptr, 1, "2025-01-01 10:00:00", {},
+     "week?", 1, 18000,
+     "2025-01-01 10:00:00", "2025-01-01 10:00:00", "2025-01-02 00:00:00", "2025-01-01 10:00:00"},
+    {"CrashedAfterTodaysLogin", Utc, "2025-01-01 09:00:00", "2024-12-31 20:00:00", 3, "2024-12-30 09:00:00", {},
+     "week?", 3, 3600,
+     "2024-12-30 09:00:00", "2024-12-30 09:00:00", "2025-01-02 00:00:00", "2025-01-01 08:00:00"},
+    {"CrashedYesterday", Utc, "2025-01-01 10:00:00", nullptr, 3, "2024-12-30 09:00:00", {},
+     "clear daily-login week? week?", 4, 43200,
+     "2024-12-30 09:00:00", "2024-12-30 09:00:00", "2025-01-02 00:00:00", "2024-12-31 22:00:00"},
     // The logout lies a day ahead: the device clock was set back since.
     {"DeviceClockSetBack", Utc, "2025-01-01 10:00:00", "2025-01-02 09:00:00", 3, "2024-12-30 09:00:00", {},
      "week?", 3, -82800,
@@ -250,6 +262,7 @@ TEST_P(TimeLoginScenarioTest, LoginAndRollOver) {
     const std::shared_ptr<Platform::IZoneProvider> zone = c.zone();
     Launch(zone, LocalMs(c.launch, *zone));
     if (c.storedLogout) settings->SetString(Key::KEY_LOING_OUT_TIME, std::to_string(LocalS(c.storedLogout, *zone)));
+    if (c.storedLogin) settings->SetString(Key::KEY_LOGIN_TIME, std::to_string(LocalS(c.storedLogin, *zone)));
     if (c.storedLoginNum) settings->SetString(Key::KEY_LOGIN_Num, std::to_string(c.storedLoginNum));
     if (c.storedWeekFirst)
         settings->SetString(Key::KEY_LOGIN_Week_First, std::to_string(LocalS(c.storedWeekFirst, *zone)));
@@ -333,6 +346,60 @@ TEST_F(TimeLoginTest, QuitStoresTheLogoutTime) {
     GetHost().Lifecycle().InjectQuit();
     GetHost().Step(0.25f);
     EXPECT_EQ(TimeHelper::LoginTimeStamp(), LocalS("2025-01-01 10:00:30", *zone));
+}
+
+// A pause or quit before the clock has started (the splash page, the first frames) stores no
+// logout, and a logout is never lowered: either would make the next start on the same day a new
+// day with hours away.
+TEST_F(TimeLoginTest, TheLogoutTimeIsStoredOnceTheClockRunsAndNeverLowered) {
+    const auto zone = Utc();
+    const int64_t lastRun = LocalS("2025-01-01 10:00:00", *zone);
+    Launch(zone, LocalMs("2025-01-01 15:00:00", *zone));
+    settings->SetString(Key::KEY_LOING_OUT_TIME, std::to_string(lastRun));
+    settings->SetString(Key::KEY_LOGIN_Week_First, std::to_string(lastRun));
+    ASSERT_FALSE(TimeManager::Init);
+    GetHost().Lifecycle().InjectPause(5.0);
+    GetHost().Step(0.25f);
+    GetHost().Lifecycle().InjectResume();
+    GetHost().Step(0.25f);
+    GetHost().Lifecycle().InjectQuit();
+    GetHost().Step(0.25f);
+    EXPECT_EQ(StoredLong(Key::KEY_LOING_OUT_TIME), lastRun);
+
+    BootAndLogin();
+    EXPECT_EQ(log.Joined(), "week?");  // the same day: no second roll-over
+    EXPECT_EQ(TimeHelper::OfflineSecond, TimeHelper::NowTimeStampS() - lastRun);
+
+    // A stored logout ahead of the clock (the device clock was set back) stays.
+    const int64_t ahead = TimeHelper::NowTimeStampS() + 7200;
+    settings->SetString(Key::KEY_LOING_OUT_TIME, std::to_string(ahead));
+    GetHost().Lifecycle().InjectPause(5.0);
+    GetHost().Step(0.25f);
+    EXPECT_EQ(StoredLong(Key::KEY_LOING_OUT_TIME), ahead);
+}
+
+// Offline seconds from stored times anywhere in the int64 range hold at its ends.
+TEST_F(TimeLoginTest, OfflineSecondsFromAnEditedSaveHoldAtTheInt64Ends) {
+    const auto zone = Utc();
+    const struct {
+        const char* storedLogout;
+        int64_t offline;  // 0: the launch time itself
+    } cases[] = {
+        {"-9223372036854775807", std::numeric_limits<int64_t>::max()},
+        {"-1", 0},
+        {"9223372036854775807", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.storedLogout);
+        settings->RemoveAllSettings();
+        Launch(zone, LocalMs("2025-01-01 10:00:00", *zone));
+        settings->SetString(Key::KEY_LOING_OUT_TIME, c.storedLogout);
+        BootAndLogin();
+        const int64_t now = TimeHelper::NowTimeStampS();
+        const int64_t expected = c.offline ? c.offline : now - std::stoll(c.storedLogout);
+        EXPECT_EQ(TimeHelper::OfflineSecond, expected);
+        EventManager::Dispose();
+    }
 }
 
 // The developer tools move the clock; a jump onto or past the awaited midnight rolls the day
