@@ -723,6 +723,12 @@ void RuleFormAndSoundReferences(const ContentSet& c, Diags& d) {
     }
     const DRUIForm* tabBar = c.UIForm.Find(10996);
     if (tabBar && tabBar->UIGroupName != "BottomTab") Report(d, c.UIForm, *tabBar, "the tab bar lives in group BottomTab");
+    // The back key closes only the first form of "Dialog-0", and only while "Dialog" holds a form:
+    // the dialogs opened over another dialog belong there.
+    if (!c.UIForm.rows.empty() && std::none_of(c.UIForm.rows.begin(), c.UIForm.rows.end(),
+                                               [](const DRUIForm& r) { return r.UIGroupName == "Dialog-0"; })) {
+        ReportTable(d, c.UIForm, "no form is in group Dialog-0, so the back key closes no dialog");
+    }
     auto form = [&](auto& table, const auto& row, int id, const char* column) {
         if (id > 0 && !Has(c.UIForm, id)) Report(d, table, row, std::string(column) + ": form " + Str(id) + " has no row");
     };

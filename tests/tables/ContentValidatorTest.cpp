@@ -181,6 +181,13 @@ TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
              }
          },
          "UIForm.txt", "the float form must sit"},
+        {"forms",
+         [](ContentSet& c) {
+             for (auto& f : c.UIForm.rows) {
+                 if (f.UIGroupName == "Dialog-0") f.UIGroupName = "Dialog";
+             }
+         },
+         "UIForm.txt", "the back key closes no dialog"},
         {"sounds",
          [](ContentSet& c) { c.LiveScene.rows[0].BGMID = 82000; }, "LiveScene.txt", "is not music"},
         {"missions",
