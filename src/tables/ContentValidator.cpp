@@ -589,6 +589,36 @@ void CheckItem(const ContentSet& c, Diags& d, const ItemRef& ref) {
     }
 }
 
+// The item kinds a function pays out: the reward tables it hands out, and what its code gives.
+// The shortfall dialog sends the player to the functions of an item's SourceByFunction, so each
+// of them must give that item.
+std::set<int> FunctionPays(const ContentSet& c, int function) {
+    std::set<int> kinds;
+    auto table = [&](const auto& content) {
+        for (const auto& row : content.rows)
+            for (const GameItemData& item : row.Rewards) kinds.insert(Kind(item));
+    };
+    switch (function) {
+        case Function::Business: kinds.insert(Item::Cash); break;  // profit and head office taps
+        case Function::Live: table(c.LiveRewards); break;
+        case Function::Shop:
+        case Function::PromotionPack: table(c.ItemIAP); break;
+        case Function::SevenDay: table(c.SevenDayActivityMission); table(c.SevenDayActivityProgressReward); break;
+        case Function::Invest:
+            table(c.Invest);
+            table(c.InvestEventReward);
+            kinds.insert(Item::AnchorUpgradeExp);  // every point
+            break;
+        case Function::DrawAnchorCard:
+            kinds.insert({Item::Anchor, Item::AnchorFragment, Item::AnchorUpgradeExp});  // the draw's classes
+            break;
+        case Function::DailyMission: table(c.DailyMission); table(c.DailyMissionProgressReward); break;
+        case Function::ProfitRank: table(c.ProfitGoalReward); table(c.ProfitRankReward); break;
+        default: break;
+    }
+    return kinds;
+}
+
 void RuleItemReferences(const ContentSet& c, Diags& d) {
     for (int kind : Item::All) {
         if (!Has(c.GameItem, kind)) ReportTable(d, c.GameItem, "item kind " + Str(kind) + " has no row");
@@ -612,6 +642,9 @@ void RuleItemReferences(const ContentSet& c, Diags& d) {
                 Report(d, c.GameItem, row, "source function " + Str(f) + " does not exist");
             }
             if (f == 0 || f < -1) Report(d, c.GameItem, row, "write -1 for no source function");
+            if (f > 0 && !FunctionPays(c, f).count(row.Id)) {
+                Report(d, c.GameItem, row, "source function " + Str(f) + " never gives item kind " + Str(row.Id));
+            }
         }
         if (!Function::IsGameState(row.BelongFunctionType)) {
             Report(d, c.GameItem, row, "icons fly to the tab of BelongFunctionType, which must be a function with a tab");

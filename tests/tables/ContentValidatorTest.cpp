@@ -165,6 +165,20 @@ TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
              c.MainMissionGroupReward.rows[1].Rewards.front().CustomDataInt = {1, 99};  // not her clothes
          },
          "MainMissionGroupReward.txt", "are not clothes of anchor 1"},
+        {"items",  // investments pay no permits
+         [](ContentSet& c) {
+             for (auto& g : c.GameItem.rows) {
+                 if (g.Id == 5) g.SourceByFunction = {7};
+             }
+         },
+         "GameItem.txt", "source function 7 never gives item kind 5"},
+        {"items",  // the draw gives an anchor's own shards, not the R shards
+         [](ContentSet& c) {
+             for (auto& g : c.GameItem.rows) {
+                 if (g.Id == 17) g.SourceByFunction = {11, 9};
+             }
+         },
+         "GameItem.txt", "source function 9 never gives item kind 17"},
         {"anchors",
          [](ContentSet& c) { c.Anchor.rows[0].AllClothes.push_back(9999); }, "Anchor.txt", "clothes 9999 have no row"},
         {"anchors",
