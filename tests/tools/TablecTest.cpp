@@ -185,6 +185,7 @@ TEST_F(TablecTest, CommandLineExitCodesAndErrorLines) {
     EXPECT_EQ(run("lint " + Src().string(), err), 1);
     EXPECT_NE(err.find(File("Guide.txt") + ":2:8: column NextId: expected int32"), std::string::npos) << err;
     EXPECT_EQ(run("frobnicate", err), 2);
+    EXPECT_EQ(run("lint " + Src().string() + " --localization " + (_root / "nowhere").string(), err), 2);
     Write("Guide.txt", "#|Id|WaitUIOpenType|GuideType|NextId\n|1|2|3|4\n");
     std::vector<Diagnostic> diagnostics;
     ASSERT_TRUE(TableCompiler::Build(Src(), Out(), diagnostics, kFileRulesOnly));
