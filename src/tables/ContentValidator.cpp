@@ -81,6 +81,22 @@ int ParameterCount(int kind) {
         default: return 0;
     }
 }
+// The arguments the mission list fills a mission text of the kind with: {0} up to {passed-1};
+// the first `shown` must appear in the text (the rest, such as an anchor id that only guides the
+// Go button, may be left out).
+struct TextArgs {
+    int shown;
+    int passed;
+};
+TextArgs TextArguments(int kind, int dataCount) {
+    switch (kind) {
+        case 1: case 13: return {1, 1};
+        case 2: case 6: case 8: case 10: case 12: return {2, 2};
+        case 19: return {3, 3};
+        case DailyLogin: return {0, 1};  // a day's login: the target is always one
+        default: return dataCount > 0 ? TextArgs{1, 2} : TextArgs{1, 1};
+    }
+}
 // Kinds whose Go button hands the first hint a text (the building's name or parameter [0]).
 bool PassesHintText(int kind) { return kind == 1 || kind == 2 || kind == 4 || kind == 6 || kind == 8 || kind == 10; }
 // Kinds whose Go button starts fixed hints of its own and ignores the row's list.
@@ -110,10 +126,22 @@ const std::vector<int> CodeAssets = {10666, 30002, 30003, 30004, 30005, 30006, 3
                                      60001, 60002, 60003, 60101, 60102, 70001, 70002, 70003, 70004};
 // Sound ids the code plays by number.
 const std::vector<int> CodeSounds = {82000, 82004, 82005, 82006, 82013, 82014, 82015, 83010};
-// Dictionary keys the code reads by number.
-const std::vector<int> CodeKeys = {13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  26,
-                                   27,  28,  44,  48,  96,  97,  104, 111, 117, 119, 132, 133, 136, 143,
-                                   181, 184, 185};
+// Dictionary keys the code reads by number, each with the number of arguments its caller fills
+// in ({0} up to {args-1}); a text must use each of them and no other.
+struct CodeKey {
+    int key;
+    int args;
+};
+const std::vector<CodeKey> CodeKeys = {
+    {13, 0}, {14, 0}, {15, 0},                                  // charm, talent, operating
+    {16, 0}, {17, 0}, {18, 0},                                  // skill condition, put before the body
+    {19, 2}, {20, 2}, {21, 3}, {22, 2}, {23, 2}, {24, 3},       // skill bodies: chance, then values
+    {25, 3}, {26, 3}, {27, 3},                                  // gift skills: chance, charm, talent
+    {28, 1},                                                    // the next skill's level
+    {44, 0}, {48, 0}, {96, 1}, {97, 1}, {104, 1}, {111, 0}, {117, 0}, {119, 1},
+    {132, 1}, {133, 2},                                         // lock tips: level; building, level
+    {136, 0}, {143, 0}, {181, 1}, {184, 0}, {185, 0},
+};
 const std::set<std::string_view> SoundGroups = {"Music", "Sound", "UISound", "Dubbing"};
 
 // ---------------------------------------------------------------------------------------------
@@ -230,6 +258,33 @@ std::filesystem::path TablesFolder(const ContentSet& c) {
     return folder;
 }
 
+// A finding that does not fail the check.
+void Warn(Diags& d, std::string file, int line, std::string message) {
+    d.push_back({std::move(file), line, 0, "warning: " + std::move(message), true});
+}
+
+// The folder the companion files of one kind come from (CompanionFolders): the one given, else
+// `name` beside the tables folder. Empty when the rules needing it cannot run: content built in
+// memory (silently), a tables folder without that folder beside it (a warning names the rules
+// skipped), or a given folder that is not there (an error).
+std::filesystem::path CompanionFolder(const ContentSet& c, const std::filesystem::path& given, const char* name,
+                                      const char* option, const char* rules, Diags& d) {
+    std::error_code ec;
+    if (!given.empty()) {
+        if (std::filesystem::is_directory(given, ec)) return given;
+        d.push_back({given.string(), 0, 0, std::string("not a folder (given with ") + option + ")"});
+        return {};
+    }
+    std::filesystem::path tables = TablesFolder(c);
+    if (tables.empty()) return {};
+    std::filesystem::path beside = std::filesystem::weakly_canonical(tables, ec).parent_path() / name;
+    if (!ec && std::filesystem::is_directory(beside, ec)) return beside;
+    Warn(d, beside.string(), 0,
+         std::string("no ") + name + " folder beside the tables folder (give one with " + option + "): " + rules +
+             " are skipped");
+    return {};
+}
+
 bool ReadText(const std::filesystem::path& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -272,20 +327,41 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// The argument numbers a composite format text fills: {0}, {1,5}, {2:N0}; "{{" is a brace.
+std::set<int> Placeholders(std::string_view text) {
+    std::set<int> used;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '{') continue;
+        if (i + 1 < text.size() && text[i + 1] == '{') {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        int n = 0;
+        if (end > i + 1 && end < text.size() && (text[end] == '}' || text[end] == ':' || text[end] == ',') &&
+            ParseInt(text.substr(i + 1, end - i - 1), n)) {
+            used.insert(n);
+        }
+    }
+    return used;
+}
+
 // The dictionary as the game reads it: header skipped, key|text, keys canonical decimals.
 struct Dictionary {
     bool found = false;
     std::string file;
     std::map<int, std::string> texts;
+    std::map<int, int> lines;  // the line of each key
 };
 
-Dictionary ReadDictionary(const std::filesystem::path& tables, Diags& d) {
+Dictionary ReadDictionary(const std::filesystem::path& folder, Diags& d) {
     Dictionary dict;
-    auto path = tables.parent_path() / "localization" / "uiText_English.csv";
+    auto path = folder / "uiText_English.csv";
     dict.file = path.string();
     std::string text;
     if (!ReadText(path, text)) {
-        d.push_back({dict.file, 0, 0, "the English dictionary is missing beside the tables folder"});
+        d.push_back({dict.file, 0, 0, "the English dictionary is missing from the localization folder"});
         return dict;
     }
     dict.found = true;
@@ -308,6 +384,16 @@ Dictionary ReadDictionary(const std::filesystem::path& tables, Diags& d) {
             // A duplicate fails the dictionary read, and with it the boot.
             d.push_back({dict.file, lineNo, 0, "dictionary key " + Str(key) + " is defined twice"});
         }
+        dict.lines.emplace(key, lineNo);
+        // The reader trims the text (and the line), so a space meant to sit between this text
+        // and the next one on screen is gone: "level 5:In every room".
+        std::string_view raw = SplitFields(lines[i])[1];
+        auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+        if (!raw.empty() && (blank(raw.front()) || blank(raw.back()))) {
+            Warn(d, dict.file, lineNo,
+                 "the text of key " + Str(key) + (blank(raw.front()) ? " begins" : " ends") +
+                     " with a space, which the reader drops; write it so that it reads right without");
+        }
     }
     return dict;
 }
@@ -318,9 +404,9 @@ struct AssetTable {
     std::set<int> ids;
 };
 
-AssetTable ReadAssetTable(const std::filesystem::path& tables, Diags& d) {
+AssetTable ReadAssetTable(const std::filesystem::path& folder, Diags& d) {
     AssetTable assets;
-    auto path = tables.parent_path() / "config" / "ResourcesIdentification.xml";
+    auto path = folder / "ResourcesIdentification.xml";
     assets.file = path.string();
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_file(path.c_str());
@@ -503,6 +589,36 @@ void CheckItem(const ContentSet& c, Diags& d, const ItemRef& ref) {
     }
 }
 
+// The item kinds a function pays out: the reward tables it hands out, and what its code gives.
+// The shortfall dialog sends the player to the functions of an item's SourceByFunction, so each
+// of them must give that item.
+std::set<int> FunctionPays(const ContentSet& c, int function) {
+    std::set<int> kinds;
+    auto table = [&](const auto& content) {
+        for (const auto& row : content.rows)
+            for (const GameItemData& item : row.Rewards) kinds.insert(Kind(item));
+    };
+    switch (function) {
+        case Function::Business: kinds.insert(Item::Cash); break;  // profit and head office taps
+        case Function::Live: table(c.LiveRewards); break;
+        case Function::Shop:
+        case Function::PromotionPack: table(c.ItemIAP); break;
+        case Function::SevenDay: table(c.SevenDayActivityMission); table(c.SevenDayActivityProgressReward); break;
+        case Function::Invest:
+            table(c.Invest);
+            table(c.InvestEventReward);
+            kinds.insert(Item::AnchorUpgradeExp);  // every point
+            break;
+        case Function::DrawAnchorCard:
+            kinds.insert({Item::Anchor, Item::AnchorFragment, Item::AnchorUpgradeExp});  // the draw's classes
+            break;
+        case Function::DailyMission: table(c.DailyMission); table(c.DailyMissionProgressReward); break;
+        case Function::ProfitRank: table(c.ProfitGoalReward); table(c.ProfitRankReward); break;
+        default: break;
+    }
+    return kinds;
+}
+
 void RuleItemReferences(const ContentSet& c, Diags& d) {
     for (int kind : Item::All) {
         if (!Has(c.GameItem, kind)) ReportTable(d, c.GameItem, "item kind " + Str(kind) + " has no row");
@@ -526,6 +642,9 @@ void RuleItemReferences(const ContentSet& c, Diags& d) {
                 Report(d, c.GameItem, row, "source function " + Str(f) + " does not exist");
             }
             if (f == 0 || f < -1) Report(d, c.GameItem, row, "write -1 for no source function");
+            if (f > 0 && !FunctionPays(c, f).count(row.Id)) {
+                Report(d, c.GameItem, row, "source function " + Str(f) + " never gives item kind " + Str(row.Id));
+            }
         }
         if (!Function::IsGameState(row.BelongFunctionType)) {
             Report(d, c.GameItem, row, "icons fly to the tab of BelongFunctionType, which must be a function with a tab");
@@ -723,6 +842,12 @@ void RuleFormAndSoundReferences(const ContentSet& c, Diags& d) {
     }
     const DRUIForm* tabBar = c.UIForm.Find(10996);
     if (tabBar && tabBar->UIGroupName != "BottomTab") Report(d, c.UIForm, *tabBar, "the tab bar lives in group BottomTab");
+    // The back key closes only the first form of "Dialog-0", and only while "Dialog" holds a form:
+    // the dialogs opened over another dialog belong there.
+    if (!c.UIForm.rows.empty() && std::none_of(c.UIForm.rows.begin(), c.UIForm.rows.end(),
+                                               [](const DRUIForm& r) { return r.UIGroupName == "Dialog-0"; })) {
+        ReportTable(d, c.UIForm, "no form is in group Dialog-0, so the back key closes no dialog");
+    }
     auto form = [&](auto& table, const auto& row, int id, const char* column) {
         if (id > 0 && !Has(c.UIForm, id)) Report(d, table, row, std::string(column) + ": form " + Str(id) + " has no row");
     };
@@ -773,9 +898,10 @@ void RuleFormAndSoundReferences(const ContentSet& c, Diags& d) {
 // Rule family: every asset id a table or the code names is in the asset-id table
 
 void RuleAssetIds(const ContentSet& c, Diags& d) {
-    std::filesystem::path tables = TablesFolder(c);
-    if (tables.empty()) return;
-    AssetTable assets = ReadAssetTable(tables, d);
+    std::filesystem::path folder =
+        CompanionFolder(c, c.companions.config, "config", "--config", "the asset-id rules", d);
+    if (folder.empty()) return;
+    AssetTable assets = ReadAssetTable(folder, d);
     if (!assets.found) return;
     auto need = [&](auto& table, const auto& row, int id, const std::string& what) {
         if (id > 0 && !assets.ids.count(id)) Report(d, table, row, what + " " + Str(id) + " has no asset path");
@@ -1208,12 +1334,36 @@ void RuleBuildingReferences(const ContentSet& c, Diags& d) {
 // Rule family: every dictionary key a table or the code uses exists
 
 void RuleDictionaryKeys(const ContentSet& c, Diags& d) {
-    std::filesystem::path tables = TablesFolder(c);
-    if (tables.empty()) return;
-    Dictionary dict = ReadDictionary(tables, d);
+    std::filesystem::path folder =
+        CompanionFolder(c, c.companions.localization, "localization", "--localization", "the dictionary rules", d);
+    if (folder.empty()) return;
+    Dictionary dict = ReadDictionary(folder, d);
     if (!dict.found) return;
+    // The caller fills {0} up to {passed-1}; the first `shown` must be in the text.
+    auto placeholders = [&](int k, int shown, int passed, const std::string& caller) {
+        auto text = dict.texts.find(k);
+        if (text == dict.texts.end()) return;
+        const std::set<int> used = Placeholders(text->second);
+        const int line = dict.lines.count(k) ? dict.lines.at(k) : 0;
+        for (int n : used) {
+            if (n >= passed) {
+                d.push_back({dict.file, line, 0, "key " + Str(k) + ": {" + Str(n) + "} is beyond the " + Str(passed) +
+                                                     " argument(s) " + caller + " fills in"});
+            }
+        }
+        for (int n = 0; n < shown; ++n) {
+            if (!used.count(n)) {
+                d.push_back({dict.file, line, 0, "key " + Str(k) + ": the text lacks {" + Str(n) + "}, which " + caller + " fills in"});
+            }
+        }
+    };
+    auto isCodeKey = [](int k) {
+        return std::any_of(CodeKeys.begin(), CodeKeys.end(), [k](const CodeKey& ck) { return ck.key == k; });
+    };
+    // Table texts are shown as they stand (mission texts excepted, below; code keys have theirs).
     auto key = [&](auto& table, const auto& row, int k, const char* column) {
         if (!dict.texts.count(k)) Report(d, table, row, std::string(column) + ": dictionary key " + Str(k) + " does not exist");
+        else if (!isCodeKey(k) && std::string_view(column) != "Msg") placeholders(k, 0, 0, std::string("the ") + column + " column");
     };
     auto textKey = [&](auto& table, const auto& row, const std::string& cell, const char* column) {
         int k = 0;
@@ -1223,6 +1373,12 @@ void RuleDictionaryKeys(const ContentSet& c, Diags& d) {
             key(table, row, k, column);
         }
     };
+    for (const auto& r : c.UnifyMission.rows) {
+        int k = 0;
+        const Mission::TextArgs args = Mission::TextArguments(r.Id, r.DataCount);
+        if (ParseInt(r.Msg, k)) placeholders(k, args.shown, args.passed, "the mission list (kind " + Str(r.Id) + ")");
+    }
+    for (const CodeKey& ck : CodeKeys) placeholders(ck.key, ck.args, ck.args, "the code");
     for (const auto& r : c.Anchor.rows) {
         textKey(c.Anchor, r, r.Name, "Name");
         if (r.ProfessionName != "Not") textKey(c.Anchor, r, r.ProfessionName, "ProfessionName");
@@ -1263,20 +1419,21 @@ void RuleDictionaryKeys(const ContentSet& c, Diags& d) {
     for (const auto& r : c.AnchorCardRandom.rows) {
         for (int k : r.Description) key(c.AnchorCardRandom, r, k, "Description");
     }
-    for (int k : CodeKeys) {
-        if (!dict.texts.count(k)) d.push_back({dict.file, 0, 0, "key " + Str(k) + " is read by the code and has no text"});
+    for (const CodeKey& ck : CodeKeys) {
+        if (!dict.texts.count(ck.key)) d.push_back({dict.file, 0, 0, "key " + Str(ck.key) + " is read by the code and has no text"});
     }
 }
 
 // The global configuration as the game reads it: every row exactly 4 fields, names unique, and
 // the one name the game reads present. A failed read leaves the boot waiting.
 void RuleGlobalConfig(const ContentSet& c, Diags& d) {
-    std::filesystem::path tables = TablesFolder(c);
-    if (tables.empty()) return;
-    auto path = tables.parent_path() / "config" / "GlobalConfig.csv";
+    std::filesystem::path folder =
+        CompanionFolder(c, c.companions.config, "config", "--config", "the global-configuration rules", d);
+    if (folder.empty()) return;
+    auto path = folder / "GlobalConfig.csv";
     std::string text;
     if (!ReadText(path, text)) {
-        d.push_back({path.string(), 0, 0, "the global configuration is missing beside the tables folder"});
+        d.push_back({path.string(), 0, 0, "the global configuration is missing from the config folder"});
         return;
     }
     std::set<std::string> names;

@@ -2,6 +2,7 @@
 // Checks across tables (ids one table names in another, level curves without gaps, ...), run by
 // `tablec lint` on the sources. The rules live in ContentValidator.cpp; each adds diagnostics
 // that point at the row that is wrong.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,22 @@ struct TableContent {
     int LineOf(const Row& row) const { return lines.empty() ? 0 : lines[static_cast<std::size_t>(&row - rows.data())]; }
 };
 
+// Where the rules that read the files beside the tables find them. Empty: the folder of that
+// name beside the tables folder (data/tables -> data/localization, data/config). When that
+// folder is not there (a tables folder checked alone) the rules needing it are skipped with a
+// warning that says so; a folder given here must exist.
+struct CompanionFolders {
+    std::filesystem::path localization;  // uiText_English.csv
+    std::filesystem::path config;        // GlobalConfig.csv, ResourcesIdentification.xml
+};
+
 // Every table of the game, one member per table, named as the table.
 struct ContentSet {
 #define AGENCY_COLUMN(type, name)
 #define AGENCY_TABLE(table, columns) TableContent<DR##table> table;
 #include "tables/TableSchema.def"
+
+    CompanionFolders companions;
 
     template <class Row>
     TableContent<Row>& Get();
@@ -56,7 +68,8 @@ using ContentRule = void (*)(const ContentSet& content, std::vector<Diagnostic>&
 // The rules, in the order they run.
 const std::vector<ContentRule>& ContentRules();
 
-// Runs every rule; the result is empty when the content is consistent.
+// Runs every rule; the result is empty when the content is consistent. Warnings (Diagnostic::
+// warning) point at content that works but reads wrong, or at rules that could not run.
 std::vector<Diagnostic> ValidateContent(const ContentSet& content);
 
 }  // namespace QXGame

@@ -11,6 +11,8 @@ struct Diagnostic {
     int line = 0;
     int column = 0;
     std::string message;
+    // Reported, but does not fail a check (the message then begins with "warning: ").
+    bool warning = false;
 
     std::string ToString() const;
     bool operator==(const Diagnostic&) const = default;

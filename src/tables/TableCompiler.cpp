@@ -68,13 +68,18 @@ bool ReadSources(const fs::path& sourceDir, ContentSet& content, std::vector<Dia
     return diagnostics.size() == before;
 }
 
+bool HasErrors(const std::vector<Diagnostic>& diagnostics) {
+    return std::any_of(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) { return !d.warning; });
+}
+
 bool Lint(const fs::path& sourceDir, std::vector<Diagnostic>& diagnostics, Options options) {
     ContentSet content;
     bool ok = ReadSources(sourceDir, content, diagnostics);
     // The cross-table rules only make sense on tables that read cleanly.
     if (ok && options.contentRules) {
+        content.companions = options.companions;
         auto found = ValidateContent(content);
-        ok = found.empty();
+        ok = !HasErrors(found);
         diagnostics.insert(diagnostics.end(), found.begin(), found.end());
     }
     return ok;
@@ -83,11 +88,10 @@ bool Lint(const fs::path& sourceDir, std::vector<Diagnostic>& diagnostics, Optio
 bool Build(const fs::path& sourceDir, const fs::path& outDir, std::vector<Diagnostic>& diagnostics, Options options) {
     ContentSet content;
     if (!ReadSources(sourceDir, content, diagnostics)) return false;
+    content.companions = options.companions;
     auto found = options.contentRules ? ValidateContent(content) : std::vector<Diagnostic>{};
-    if (!found.empty()) {
-        diagnostics.insert(diagnostics.end(), found.begin(), found.end());
-        return false;
-    }
+    diagnostics.insert(diagnostics.end(), found.begin(), found.end());
+    if (HasErrors(found)) return false;
     std::error_code ec;
     fs::create_directories(outDir, ec);
     if (ec) {
@@ -149,8 +153,12 @@ bool WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> byt
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        error = "cannot flush " + temp.string() + ": " + std::strerror(errno);
+    // The descriptor is closed whatever the flush gave (a failed fsync must not leak it).
+    const bool synced = ::fsync(fd) == 0;
+    const int syncError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!synced || !closed) {
+        error = "cannot flush " + temp.string() + ": " + std::strerror(synced ? errno : syncError);
         ::unlink(temp.c_str());
         return false;
     }

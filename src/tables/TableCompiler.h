@@ -22,9 +22,16 @@ struct Options {
     // The cross-table rules (ContentValidator). Off only in tests of the compiler itself, whose
     // small fixtures are not a whole game.
     bool contentRules = true;
+    // Where those rules find the dictionary and the configuration (empty: beside the tables
+    // folder; a tables folder alone skips the rules needing them, with a warning).
+    CompanionFolders companions;
 };
 
-// ReadSources, then the cross-table rules. Writes nothing.
+// Whether the diagnostics hold an error (a warning alone does not fail a check).
+bool HasErrors(const std::vector<Diagnostic>& diagnostics);
+
+// ReadSources, then the cross-table rules. Writes nothing. False on errors; warnings are added
+// to the diagnostics but pass.
 bool Lint(const std::filesystem::path& sourceDir, std::vector<Diagnostic>& diagnostics, Options options = {});
 
 // Lint, then OUT_DIR/<Table>.bytes for every table; nothing is written unless everything passed.

@@ -12,6 +12,7 @@
 #include "platform/scene/ObjectTag.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UICanvas.h"
+#include "platform/ui/Tween.h"
 #include "platform/ui/UIComponent.h"
 #include "platform/ui/UIGroup.h"
 #include "platform/ui/UIBuild.h"
@@ -112,6 +113,7 @@ void UGuiForm::Close() { Close(true); }
 
 void UGuiForm::Close(bool ignoreFade) {
     StopFormRoutines();
+    StopFormTweens();
     if (ignoreFade) {
         if (GameEntry::UI) UIComponentExtend::CloseUIForm(*GameEntry::UI, *this);
         else EngineLog::Error("UGuiForm: no UI component to close " + Name() + " with");
@@ -225,6 +227,10 @@ Platform::RoutineHandle UGuiForm::StartFormRoutine(Platform::Routine routine) {
     return h;
 }
 
+void UGuiForm::StopFormTweens() {
+    if (Platform::GameObject* root = gameObject()) Platform::Tweens::KillUnder(*root);
+}
+
 void UGuiForm::StopFormRoutines() {
     Platform::Host* host = Platform::Host::Current();
     std::vector<Platform::RoutineHandle> running = std::move(_routines);
@@ -282,8 +288,9 @@ void UGuiForm::OnClose(bool isShutdown, const std::any& userData) {
     UIFormLogic::OnClose(isShutdown, userData);
     _uiAnimationFinish = false;
     // Whichever path closed the form, a fade started earlier must not close it (or its next
-    // opening) a second time.
+    // opening) a second time, nor a tween on its nodes call back into a closed form.
     StopFormRoutines();
+    StopFormTweens();
     if (UGUIParamsPtr bag = std::move(m_Params)) {
         m_Params.reset();
         if (bag->OnCloseCallback) bag->OnCloseCallback();

@@ -170,6 +170,8 @@ public:
     // Routines of this form: stopped when the form closes or reopens.
     Platform::RoutineHandle StartFormRoutine(Platform::Routine routine);
     void StopFormRoutines();
+    // Kills every tween moving the form's object or one under it (closing does).
+    void StopFormTweens();
 
     // What every form's open and close ask of the bottom tab bar (its show-or-hide check). The
     // tab bar installs it; without one nothing is asked.

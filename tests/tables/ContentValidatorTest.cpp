@@ -112,6 +112,11 @@ TEST(ShippedTextsTest, DictionaryAndConfigurationReadWithTheGameReaders) {
     EXPECT_EQ(localization.GetString(133, "Photo Studio", 3), "Opens when the Photo Studio reaches level 3");
     EXPECT_EQ(localization.GetString(6002, 10, "Lounge Bar"), "Hire 10 staff in the Lounge Bar");
     EXPECT_EQ(localization.GetString(6012, 2, 5), "Finish 5 broadcasts on platform level 2 or higher");
+    // Texts put together on screen: a skill's condition before its body, the level before it.
+    EXPECT_EQ(localization.GetString(16) + localization.GetString(19, "40%", 5),
+              "When the scene matches her personality:\n40% chance to raise her charm by 5.");
+    EXPECT_EQ(localization.GetString(28, 5) + localization.GetString(18),
+              "Learned at level 5:\nIn every room:\n");
     // Braces only ever open a {0}..{2} placeholder.
     for (int key = 0; key < 20000; ++key) {
         auto text = localization.GetRawString(std::to_string(key));
@@ -160,6 +165,20 @@ TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
              c.MainMissionGroupReward.rows[1].Rewards.front().CustomDataInt = {1, 99};  // not her clothes
          },
          "MainMissionGroupReward.txt", "are not clothes of anchor 1"},
+        {"items",  // investments pay no permits
+         [](ContentSet& c) {
+             for (auto& g : c.GameItem.rows) {
+                 if (g.Id == 5) g.SourceByFunction = {7};
+             }
+         },
+         "GameItem.txt", "source function 7 never gives item kind 5"},
+        {"items",  // the draw gives an anchor's own shards, not the R shards
+         [](ContentSet& c) {
+             for (auto& g : c.GameItem.rows) {
+                 if (g.Id == 17) g.SourceByFunction = {11, 9};
+             }
+         },
+         "GameItem.txt", "source function 9 never gives item kind 17"},
         {"anchors",
          [](ContentSet& c) { c.Anchor.rows[0].AllClothes.push_back(9999); }, "Anchor.txt", "clothes 9999 have no row"},
         {"anchors",
@@ -181,6 +200,13 @@ TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
              }
          },
          "UIForm.txt", "the float form must sit"},
+        {"forms",
+         [](ContentSet& c) {
+             for (auto& f : c.UIForm.rows) {
+                 if (f.UIGroupName == "Dialog-0") f.UIGroupName = "Dialog";
+             }
+         },
+         "UIForm.txt", "the back key closes no dialog"},
         {"sounds",
          [](ContentSet& c) { c.LiveScene.rows[0].BGMID = 82000; }, "LiveScene.txt", "is not music"},
         {"missions",
@@ -255,6 +281,7 @@ struct FileCase {
     const char* from;
     const char* to;
     const char* message;
+    bool warning = false;  // reported, and the lint still passes
 };
 
 // The rules that read the dictionary, the asset-id table and the global configuration beside
@@ -264,6 +291,20 @@ TEST_F(ContentFixture, CompanionFileRulesCatchTheirFaults) {
         {"dictionary", "localization/uiText_English.csv", "\n143|", "\n9143|", "key 143 is read by the code"},
         {"dictionary", "localization/uiText_English.csv", "\n2001|", "\n92001|", "Name: dictionary key 2001 does not exist"},
         {"dictionary", "localization/uiText_English.csv", "\n2002|", "\n2001|", "key 2001 is defined twice"},
+        {"edge spaces", "localization/uiText_English.csv", "\n44|Upgrade\n", "\n44|Upgrade \n",
+         "the text of key 44 ends with a space", true},
+        {"edge spaces", "localization/uiText_English.csv", "\n48|Level", "\n48| Level",
+         "the text of key 48 begins with a space", true},
+        {"placeholders", "localization/uiText_English.csv", "level {0}\n", "level {0} of {1}\n",
+         "key 119: {1} is beyond the 1 argument(s) the code fills in"},
+        {"placeholders", "localization/uiText_English.csv", "reaches level {1}", "levels up",
+         "key 133: the text lacks {1}, which the code fills in"},
+        {"placeholders", "localization/uiText_English.csv", "\n6010|Raise {0} to level {1}", "\n6010|Raise {0}",
+         "key 6010: the text lacks {1}, which the mission list (kind 10) fills in"},
+        {"placeholders", "localization/uiText_English.csv", "Finish {0} live", "Finish {1} live",
+         "key 6005: {1} is beyond the 1 argument(s) the mission list (kind 5) fills in"},
+        {"placeholders", "localization/uiText_English.csv", "\n2001|Mia Sol", "\n2001|Mia {0}",
+         "key 2001: {0} is beyond the 0 argument(s) the Name column fills in"},
         {"assets", "config/ResourcesIdentification.xml", "AssetID=\"60002\"", "AssetID=\"69002\"",
          "gift effect 60002 has no asset path"},
         {"assets", "config/ResourcesIdentification.xml", "AssetID=\"82000\"", "AssetID=\"10666\"",
@@ -283,15 +324,52 @@ TEST_F(ContentFixture, CompanionFileRulesCatchTheirFaults) {
         auto diagnostics = ValidateContent(_content);
         bool found = false;
         for (const auto& d : diagnostics) {
-            if (d.message.find(c.message) != std::string::npos) found = true;
+            if (d.message.find(c.message) != std::string::npos) {
+                found = true;
+                EXPECT_EQ(d.warning, c.warning) << d.ToString();
+            }
         }
         EXPECT_TRUE(found) << Join(diagnostics);
+        std::vector<Diagnostic> lint;
+        EXPECT_EQ(TableCompiler::Lint(_root / "tables", lint), c.warning) << Join(lint);
         std::ofstream(path, std::ios::binary) << original;
     }
     fs::remove(_root / "localization" / "uiText_English.csv");
     auto diagnostics = ValidateContent(_content);
     ASSERT_EQ(diagnostics.size(), 1u) << Join(diagnostics);
     EXPECT_NE(diagnostics[0].message.find("dictionary is missing"), std::string::npos);
+}
+
+// A tables folder on its own: the rules needing the dictionary and the configuration say they
+// are skipped (warnings, so the lint passes), or run on folders given in their place.
+TEST_F(ContentFixture, ATablesFolderAloneSkipsTheCompanionRulesOrTakesTheirFolders) {
+    const fs::path alone = _root / "alone" / "tables";
+    fs::create_directories(alone.parent_path());
+    fs::copy(_root / "tables", alone, fs::copy_options::recursive);
+    std::vector<Diagnostic> diagnostics;
+    ASSERT_TRUE(TableCompiler::Lint(alone, diagnostics)) << Join(diagnostics);
+    ASSERT_EQ(diagnostics.size(), 3u) << Join(diagnostics);
+    const std::string all = Join(diagnostics);
+    for (const char* skipped : {"the dictionary rules are skipped", "the asset-id rules are skipped",
+                                "the global-configuration rules are skipped"}) {
+        EXPECT_NE(all.find(skipped), std::string::npos) << skipped << "\n" << all;
+    }
+    for (const Diagnostic& d : diagnostics) EXPECT_TRUE(d.warning) << d.ToString();
+
+    TableCompiler::Options options;
+    options.companions = {_root / "localization", _root / "config"};
+    diagnostics.clear();
+    EXPECT_TRUE(TableCompiler::Lint(alone, diagnostics, options)) << Join(diagnostics);
+    EXPECT_TRUE(diagnostics.empty()) << Join(diagnostics);
+    // The given folders are the ones read.
+    Edit("localization/uiText_English.csv", "\n143|", "\n9143|");
+    diagnostics.clear();
+    EXPECT_FALSE(TableCompiler::Lint(alone, diagnostics, options));
+    EXPECT_NE(Join(diagnostics).find("key 143 is read by the code"), std::string::npos) << Join(diagnostics);
+    // A folder given that is not there is an error, not a skip.
+    options.companions.config = _root / "nowhere";
+    diagnostics.clear();
+    EXPECT_FALSE(TableCompiler::Lint(alone, diagnostics, options));
 }
 
 // Content built in memory has no folder to find companions in; only the table rules run.

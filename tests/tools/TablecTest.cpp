@@ -2,7 +2,12 @@
 // type, nothing is written while any error stands, and a clean build writes every table.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +44,11 @@ protected:
     std::string File(const std::string& name) const { return (Src() / name).string(); }
 
     // The cross-table rules are tested with the validator; these fixtures are not a whole game.
-    static constexpr TableCompiler::Options kFileRulesOnly{.contentRules = false};
+    static inline const TableCompiler::Options kFileRulesOnly = [] {
+        TableCompiler::Options options;
+        options.contentRules = false;
+        return options;
+    }();
 
     std::vector<std::string> Lint() {
         std::vector<Diagnostic> diagnostics;
@@ -127,6 +136,33 @@ TEST_F(TablecTest, BuildWritesEveryTableDeterministicallyAndDumpPrintsItBack) {
     EXPECT_FALSE(TableCompiler::Dump(Out() / "Sound.bytes", "NotATable", text, diagnostics, problems));
 }
 
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// A flush that fails (fsync refuses a FIFO standing where the temporary file goes) reports the
+// error, removes the temporary file and leaves no descriptor open.
+TEST_F(TablecTest, AFailedFlushClosesTheFileAndRemovesIt) {
+    const fs::path target = _root / "Guide.bytes";
+    fs::path temp = target;
+    temp += ".tmp" + std::to_string(::getpid());
+    ASSERT_EQ(::mkfifo(temp.c_str(), 0644), 0) << std::strerror(errno);
+    // A reader, so that opening the FIFO for writing neither blocks nor fails.
+    const int reader = ::open(temp.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
+    const int before = OpenDescriptors();
+    const std::vector<std::uint8_t> bytes = {1, 2, 3};
+    std::string error;
+    EXPECT_FALSE(TableCompiler::WriteFileAtomically(target, bytes, error));
+    EXPECT_NE(error.find("cannot flush"), std::string::npos) << error;
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_FALSE(fs::exists(target));
+    ::close(reader);
+}
+
 // The command line itself, when the tool has been built beside these tests.
 TEST_F(TablecTest, CommandLineExitCodesAndErrorLines) {
     // The build folder: from ctest's environment, else the one this test binary sits in.
@@ -149,6 +185,7 @@ TEST_F(TablecTest, CommandLineExitCodesAndErrorLines) {
     EXPECT_EQ(run("lint " + Src().string(), err), 1);
     EXPECT_NE(err.find(File("Guide.txt") + ":2:8: column NextId: expected int32"), std::string::npos) << err;
     EXPECT_EQ(run("frobnicate", err), 2);
+    EXPECT_EQ(run("lint " + Src().string() + " --localization " + (_root / "nowhere").string(), err), 2);
     Write("Guide.txt", "#|Id|WaitUIOpenType|GuideType|NextId\n|1|2|3|4\n");
     std::vector<Diagnostic> diagnostics;
     ASSERT_TRUE(TableCompiler::Build(Src(), Out(), diagnostics, kFileRulesOnly));

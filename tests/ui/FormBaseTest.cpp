@@ -6,6 +6,7 @@
 
 #include "ui/FormTestFixture.h"
 #include "platform/ui/InputRouting.h"
+#include "platform/ui/TweenShortcuts.h"
 #include "platform/kernel/Log.h"
 #include "platform/scene/ObjectTag.h"
 #include "ui/UGUIParams.h"
@@ -206,6 +207,44 @@ TEST_F(FormBaseTest, FadingCloseEndsClosedAndIsAbandonedByAnotherClose) {
         ASSERT_TRUE(ui->CloseUIForm(form->GetUIForm()->SerialId()));
         StepSeconds(0.5);
         EXPECT_FALSE(capture.Contains("CloseUIForm:formId:SettingUI"));
+    }
+}
+
+// A tween on a closed form's nodes (alone or on a sequence) must not call back into the form
+// however the form was closed; a tween on anything else goes on.
+TEST_F(FormBaseTest, ClosingKillsTheTweensOnTheFormsNodes) {
+    namespace Tweens = Platform::Tweens;
+    struct Case {
+        const char* name;
+        std::function<void(UGuiForm&)> close;
+    };
+    const Case cases[] = {
+        {"Close", [](UGuiForm& f) { f.Close(); }},
+        {"a fading close", [](UGuiForm& f) { f.Close(false); }},
+        {"the framework's close by serial id", [this](UGuiForm& f) { ui->CloseUIForm(f.GetUIForm()->SerialId()); }},
+    };
+    AddForm({10001});
+    Platform::GameObjectRef outside = GetScene().Create("Outside");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(10001);
+        StepFrames(2);
+        UGuiForm* form = Form(10001);
+        ASSERT_NE(form, nullptr);
+        GameObject* title = form->gameObject()->Find("Title").Get();
+        ASSERT_NE(title, nullptr);
+        std::vector<std::string> calls;
+        Tweens::LocalScale(*title, 2.0f, 1.0f).OnComplete([&] { calls.push_back("node"); });
+        Tweens::LocalScale(*form->gameObject(), 0.5f, 1.0f).OnComplete([&] { calls.push_back("root"); });
+        Platform::Sequence sequence = Tweens::NewSequence();
+        sequence.Append(Tweens::LocalScale(*title, 1.0f, 1.0f)).OnComplete([&] { calls.push_back("sequence"); });
+        Tweens::LocalScale(*outside.Get(), 3.0f, 1.0f).OnComplete([&] { calls.push_back("outside"); });
+        StepFrames(1);
+        c.close(*form);
+        StepSeconds(1.5);
+        EXPECT_EQ(Form(10001), nullptr);
+        EXPECT_EQ(calls, std::vector<std::string>{"outside"});
+        EXPECT_FALSE(Tweens::IsTweening(form->gameObject()->Ref()));
     }
 }
 

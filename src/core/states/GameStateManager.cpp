@@ -115,6 +115,8 @@ void GameStateManager::RunState(std::type_index type) {
     machine.AddNode<GameState_Shop>();
     machine.AddNode<GameState_Invest>();
     m->_switching = false;
+    m->_entering = false;
+    m->_afterEnter.clear();
     if (machine.Run(type)) OnStateChanged.Invoke(type);
 }
 
@@ -221,6 +223,12 @@ void GameStateManager::ChangeGameState(std::type_index type, Action onCompleteAc
 }
 
 void GameStateManager::Switch(std::type_index type, Action onCompleteAction, ChangeGameStateDataPtr data) {
+    if (_entering) {
+        _afterEnter.push_back([this, type, onCompleteAction = std::move(onCompleteAction), data = std::move(data)] {
+            if (_machine) Switch(type, onCompleteAction, data);
+        });
+        return;
+    }
     Platform::StateMachine& machine = *_machine;
     if (machine.CurrentNodeType() == type) {
         if (onCompleteAction) onCompleteAction();
@@ -264,16 +272,27 @@ void GameStateManager::FinishSwitch(std::type_index type, std::type_index lastSt
         for (int32_t serial : old)
             if (ui->HasUIForm(serial) || ui->IsLoadingUIForm(serial)) ui->CloseUIForm(serial);
     }
-    auto rest = [this, type, onCompleteAction] {
-        if (onCompleteAction) onCompleteAction();
-        _switching = false;
-        ChangeState(type);
-    };
+    auto rest = [this, type, onCompleteAction] { Enter(type, onCompleteAction); };
     if (lastState == std::type_index(typeid(GameState_Business))) {
         ChangeScene("", rest, rest);
         return;
     }
     rest();
+}
+
+void GameStateManager::Enter(std::type_index type, const Action& onCompleteAction) {
+    // The switch is over before its callback runs, so the callback may start the next one (a
+    // function skip switches state, then swaps forms inside it). Such a request waits until the
+    // machine stands in the new state: started from the transition node, it would take that
+    // node for the state to come back to, and the entry below would cut it short.
+    _switching = false;
+    _entering = true;
+    if (onCompleteAction) onCompleteAction();
+    _entering = false;
+    std::vector<Action> next;
+    next.swap(_afterEnter);
+    ChangeState(type);
+    for (Action& request : next) request();
 }
 
 void GameStateManager::AbortSwitch(std::type_index type, std::type_index lastState, const std::string& reason) {
@@ -298,6 +317,13 @@ void GameStateManager::ChangeUIInGameState(UIFormType fromUIFormType, UIFormType
         EngineLog::Error("ChangeUIInGameState: there is no game-state machine (RunState first)");
         return;
     }
+    if (m->_entering) {
+        m->_afterEnter.push_back([fromUIFormType, toUIFormType, uguiParams = std::move(uguiParams),
+                                  action = std::move(loadUISuccessAction)] {
+            ChangeUIInGameState(fromUIFormType, toUIFormType, uguiParams, action);
+        });
+        return;
+    }
     if (m->_switching) {
         EngineLog::Warning("ChangeUIInGameState to form " + UIFormTypeText(toUIFormType) +
                            " ignored: a switch is still in progress");
@@ -307,11 +333,7 @@ void GameStateManager::ChangeUIInGameState(UIFormType fromUIFormType, UIFormType
     m->_switching = true;
     ChangeUI(
         toUIFormType, fromUIFormType, std::move(uguiParams),
-        [m, back, action = std::move(loadUISuccessAction)] {
-            if (action) action();
-            m->_switching = false;
-            ChangeState(back);
-        },
+        [m, back, action = std::move(loadUISuccessAction)] { m->Enter(back, action); },
         [m, back] {
             m->_switching = false;
             ChangeState(back);

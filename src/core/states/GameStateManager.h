@@ -17,7 +17,8 @@
 // cancelled, or when the business scene fails to load, the switch is undone (input unblocked,
 // the forms of the old state kept, a scene loaded for it unloaded), an error line is written and
 // the old state stays current; the caller's callback does not run. A switch asked for while
-// another is still in flight is ignored with a warning.
+// another is still in flight is ignored with a warning; one asked for by the callback of a switch
+// or swap is not in flight any more: it starts as soon as the new state is current.
 //
 // The machine is made by the main-game procedure (RunState<GameState_Run>) and is stepped every
 // frame by the manager, a scene component that lives for the whole run.
@@ -152,11 +153,17 @@ private:
     void Switch(std::type_index type, Action onCompleteAction, ChangeGameStateDataPtr data);
     void FinishSwitch(std::type_index type, std::type_index lastState, Action onCompleteAction);
     void AbortSwitch(std::type_index type, std::type_index lastState, const std::string& reason);
+    // Ends a switch or swap: runs its callback, then makes `type` current, then starts what the
+    // callback asked for.
+    void Enter(std::type_index type, const Action& onCompleteAction);
 
     std::unique_ptr<Platform::StateMachine> _machine;
     std::vector<int32_t> _openUISerialIDList;
     std::vector<int32_t> _oldOpenUISerialIDList;
     bool _switching = false;
+    // While a callback of Enter runs: switches and swaps it asks for, started after the entry.
+    bool _entering = false;
+    std::vector<Action> _afterEnter;
     Platform::UIComponent* _ui = nullptr;
     int _openListener = 0;
     int _closeListener = 0;

@@ -895,6 +895,26 @@ int Kill(const GameObjectRef& target, bool complete) {
     return KillWhere([&](const Node& n) { return n.hasTarget && n.target == target; }, complete);
 }
 
+namespace {
+
+// The node, or a tween on its timeline, moves `root` or an object under it.
+bool MovesUnder(const Node& n, const GameObject& root) {
+    if (n.hasTarget) {
+        const GameObject* target = n.target.Get();
+        if (target && target->IsChildOf(&root)) return true;
+    }
+    if (const auto* sequence = dynamic_cast<const SequenceNode*>(&n))
+        for (const SequenceNode::Item& item : sequence->items)
+            if (item.tween && MovesUnder(*item.tween, root)) return true;
+    return false;
+}
+
+}  // namespace
+
+int KillUnder(const GameObject& root, bool complete) {
+    return KillWhere([&](const Node& n) { return MovesUnder(n, root); }, complete);
+}
+
 int KillById(std::string_view id, bool complete) {
     return KillWhere([&](const Node& n) { return n.id == id; }, complete);
 }

@@ -22,7 +22,7 @@
 //   nested tween asking for them gets one loop and a warning).
 // - A tween with a target (node tweens set theirs) is killed, without further calls besides
 //   OnKill, when the target is destroyed. Tweens::Kill(target) and Tweens::KillById(id) end
-//   tweens by their target or id.
+//   tweens by their target or id, Tweens::KillUnder(root) those moving anything in a subtree.
 // - With Tweens::SetInstantComplete(true) every finite tween completes, callbacks in order, in
 //   the first Tweens phase it is due to move in; tweens made by those callbacks complete in the
 //   same phase. Headless scripts and tests use it to skip animations.
@@ -251,6 +251,9 @@ Sequence NewSequence();
 
 // Top-level tweens whose target is `target` / whose id is `id`; the number killed.
 int Kill(const GameObjectRef& target, bool complete = false);
+// Top-level tweens and sequences that move `root` or an object under it (a sequence counts when
+// any tween on its timeline does): what a closing form stops; the number killed.
+int KillUnder(const GameObject& root, bool complete = false);
 int KillById(std::string_view id, bool complete = false);
 int KillAll(bool complete = false);
 int Complete(const GameObjectRef& target, bool withCallbacks = true);

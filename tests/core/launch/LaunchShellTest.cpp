@@ -44,20 +44,21 @@ TEST_F(AppShellTest, TheBackKeyInItsCases) {
         const char* name;
         std::function<void()> arrange;
         bool exitDialog;          // the exit dialog opens
-        bool closesDialogZero;    // the closable "Dialog-0" form closes
+        int32_t closes;           // the form that closes (0: none expected)
+        bool shipped = false;     // on the shipped UIForm rows
     };
     const std::vector<Case> cases = {
-        {"business, bare main screen", nullptr, true, false},
-        {"another game state", [this] { ASSERT_TRUE(SwitchTo<GameState_Home>()); }, false, false},
-        {"a guide is running", [] { GameStateServices::IsGuiding = [] { return true; }; }, false, false},
-        {"the guide form is open", [this] { Open(10014); }, false, false},
-        {"not Android", [this] { GetHost().Device().platformName = "iOS"; }, false, false},
+        {"business, bare main screen", nullptr, true, 0},
+        {"another game state", [this] { ASSERT_TRUE(SwitchTo<GameState_Home>()); }, false, 0},
+        {"a guide is running", [] { GameStateServices::IsGuiding = [] { return true; }; }, false, 0},
+        {"the guide form is open", [this] { Open(10014); }, false, 0},
+        {"not Android", [this] { GetHost().Device().platformName = "iOS"; }, false, 0},
         {"a dialog is open: the first Dialog-0 form closes",
          [this] {
              Open(10001);
              Open(kBackClosableDialog);
          },
-         false, true},
+         false, kBackClosableDialog},
         {"a form is still loading: no exit dialog",
          [this] {
              Open(kBackClosableDialog);
@@ -69,21 +70,33 @@ TEST_F(AppShellTest, TheBackKeyInItsCases) {
                  UIComponentExtend::OpenUIForm(*ui, 10404);
              });
          },
-         false, true},
+         false, kBackClosableDialog},
+        {"shipped forms, bare main screen", nullptr, true, 0, true},
+        {"shipped forms: the anchor picker over the building dialog closes",
+         [this] {
+             Open(10501);
+             Open(10504);
+         },
+         false, 10504, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
+        shippedFormRows = c.shipped;
         SetUp();
         if (c.arrange) c.arrange();
         events.Clear();
         Back();
-        StepFrames(3);
+        StepSeconds(0.5);  // past a dialog's closing animation
         EXPECT_EQ(IsOpen(11000), c.exitDialog);
-        if (c.closesDialogZero) {
-            EXPECT_FALSE(IsOpen(kBackClosableDialog));
+        if (c.closes) {
+            EXPECT_FALSE(IsOpen(c.closes));
+        }
+        if (c.shipped) {
+            EXPECT_TRUE(IsOpen(10000));  // the business map stays
         }
     }
+    shippedFormRows = false;
 }
 
 TEST_F(AppShellTest, HoldingTheKeyOpensTheExitDialogOnceEveryTwoSeconds) {

@@ -211,6 +211,63 @@ TEST_F(GameStateTest, ASecondSwitchWhileOneIsInFlightIsIgnored) {
     EXPECT_FALSE(IsOpen(10404));
 }
 
+// A callback that asks for the next switch or swap (a function skip: its host state, then its
+// form inside that state) is not refused as "in flight": the request starts once the new state
+// is current, and comes back to that state.
+TEST_F(GameStateTest, TheCallbackOfASwitchOrSwapCanStartTheNext) {
+    struct Case {
+        const char* name;
+        std::function<void(std::function<void()> done)> chain;
+        std::type_index endState;
+        std::vector<int32_t> open, closed;
+    };
+    const auto swapToDraw = [](std::function<void()> done) {
+        GameStateManager::ChangeUIInGameState(UIFormType::Undefined, UIFormType::DrawCardUI, nullptr, done);
+    };
+    const std::vector<Case> cases = {
+        {"switch, then a swap inside the new state",
+         [&](std::function<void()> done) { GameStateManager::ChangeGameState<GameState_Anchor>([=] { swapToDraw(done); }); },
+         typeid(GameState_Anchor), {10401, 10404}, {10005}},
+        {"switch, then another switch",
+         [](std::function<void()> done) {
+             GameStateManager::ChangeGameState<GameState_Shop>([=] { GameStateManager::ChangeGameState<GameState_Live>(done); });
+         },
+         typeid(GameState_Live), {10306}, {10005, 10008}},
+        {"swap, then a switch",
+         [](std::function<void()> done) {
+             GameStateManager::ChangeUIInGameState(UIFormType::Undefined, UIFormType::DrawCardUI, nullptr,
+                                                   [=] { GameStateManager::ChangeGameState<GameState_Shop>(done); });
+         },
+         typeid(GameState_Shop), {10008}, {10005, 10404}},
+        {"swap, then another swap",
+         [&](std::function<void()> done) {
+             GameStateManager::ChangeUIInGameState(UIFormType::UIMainForm, UIFormType::AnchorDetailUI, nullptr,
+                                                   [=] { swapToDraw(done); });
+         },
+         typeid(GameState_Home), {10402, 10404}, {10005}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ScopedLogCapture log;
+        int done = 0;
+        c.chain([&] { ++done; });
+        if (!StepUntil([&] { return done > 0 && !GameStateManager::IsSwitching(); }, 60)) {
+            ADD_FAILURE() << "the chain did not finish";
+            continue;
+        }
+        StepFrames(3);
+        EXPECT_EQ(done, 1);
+        EXPECT_FALSE(log.Contains(LogLevel::Warning, "ignored"));
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        EXPECT_EQ(GameStateManager::CurrentStateType(), c.endState);
+        EXPECT_TRUE(InputOn());
+        for (int32_t id : c.open) EXPECT_TRUE(IsOpen(id)) << id;
+        for (int32_t id : c.closed) EXPECT_FALSE(IsOpen(id)) << id;
+    }
+}
+
 TEST_F(GameStateTest, SwappingFormsInsideTheShopComesBackToTheShop) {
     ASSERT_TRUE(SwitchTo<GameState_Shop>());
     UGuiForm::CheckBottomBar = [this] { events.Add("bar-check"); };

@@ -30,6 +30,8 @@
 #include "platform/ui/UIComponent.h"
 #include "platform/media/VideoPlayer.h"
 #include "tables/Constant.h"
+#include "tables/TableCodec.h"
+#include "tables/TableTestUtil.h"
 #include "ui/FormTemplates.h"
 #include "ui/UGuiForm.h"
 #include "ui/UIComponentExtend.h"
@@ -152,7 +154,7 @@ protected:
         for (const auto& entry : FormTemplates::All()) FormTemplates::Unregister(entry.formId);
         RegisterLaunchFormTemplates();
         RegisterGameStatePlaceholders();
-        for (int32_t id : {10001, 10016, 10106, 10996, 10997, 10301, 10014, 10404, 10402})
+        for (int32_t id : {10001, 10016, 10106, 10996, 10997, 10301, 10014, 10404, 10402, 10501, 10504})
             FormTemplates::RegisterPlaceholder(id, FormPath(id));
         RegisterBackKeyDialogs();
         // A business map with one building, so a test sees the scene come and go.
@@ -203,10 +205,23 @@ protected:
         SoundTestFixture::TearDown();
     }
 
+    // Set before SetUp: the UIForm rows are the shipped table's (data/tables/UIForm.txt), without
+    // the two test dialogs.
+    bool shippedFormRows = false;
+
     // UIForm rows as the game's table has them (groups, one instance each), plus the two
     // back-key test dialogs in "Dialog-0".
     void AddFormRows() {
         auto* table = tables->CreateDataTable<DRUIForm>(nullptr);
+        if (shippedFormRows) {
+            const std::string rows = TableTest::ReadFile(TableTest::SourceDir() / "data/tables/UIForm.txt");
+            ASSERT_FALSE(rows.empty());
+            std::string error;
+            ASSERT_TRUE(TableCodec::ParseTextTable<DRUIForm>(
+                rows, [&](DRUIForm&& row, std::string& e) { return table->AddDataRow(std::move(row), e); }, error))
+                << error;
+            return;
+        }
         struct Row {
             int32_t id;
             const char* group;
@@ -248,7 +263,7 @@ protected:
     void AddFormPaths() {
         std::string xml = "<Root>";
         for (int32_t id : {10000, 10001, 10003, 10005, 10008, 10011, 10014, 10015, 10016, 10106, 10403, kBackBlockedDialog,
-                           kBackClosableDialog, 10101, 10301, 10306, 10401, 10402, 10404, 10601, 10996, 10997, 11000,
+                           kBackClosableDialog, 10101, 10301, 10306, 10401, 10402, 10404, 10501, 10504, 10601, 10996, 10997, 11000,
                            83010, 83001, 83002})
             xml += "<Resource AssetID=\"" + std::to_string(id) + "\" AssetPath=\"" +
                    (id >= 83000 ? PathOf(id) : FormPath(id)) + "\" />";

@@ -188,6 +188,26 @@ TEST_F(TweenTest, TweensEndByTargetOrIdAndWithADestroyedTarget) {
     EXPECT_FLOAT_EQ(group->alpha, 0.0f);
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 
+    // By subtree: the root, a child, a sequence with a tween on a grandchild; not a sibling tree
+    // nor a sequence that moves nothing there.
+    GameObject& child = *GetScene().Create("Child", b.Ref()).Get();
+    GameObject& grandchild = *GetScene().Create("Grandchild", child.Ref()).Get();
+    Tweens::LocalScale(b, 2.0f, 1.0f);
+    Tweens::LocalScale(child, 2.0f, 1.0f);
+    Sequence inside = Tweens::NewSequence();
+    inside.AppendInterval(0.2f).Append(Tweens::LocalScale(grandchild, 2.0f, 1.0f));
+    Tween beside = Tweens::LocalScale(a, 2.0f, 1.0f);
+    Sequence elsewhere = Tweens::NewSequence();
+    elsewhere.Append(Tweens::LocalMove(a, {1, 0, 0}, 1.0f));
+    EXPECT_EQ(Tweens::KillUnder(child), 2);  // the child's own and the sequence
+    EXPECT_EQ(Tweens::KillUnder(b), 1);
+    EXPECT_FALSE(inside.IsActive());
+    EXPECT_TRUE(beside.IsActive());
+    EXPECT_TRUE(elsewhere.IsActive());
+    EXPECT_EQ(Tweens::Kill(a.Ref()), 1);
+    elsewhere.Kill();
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+
     // A destroyed target ends its tween quietly: OnKill only, no error.
     int completes = 0, kills = 0;
     Tweens::LocalScale(a, 3.0f, 1.0f).OnComplete([&] { ++completes; }).OnKill([&] { ++kills; });
