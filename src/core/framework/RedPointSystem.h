@@ -13,10 +13,12 @@
 // A listener removed while a notify is telling its node is not told any more in that notify.
 // A sum that does not fit an int32 is held at the int32 limit it passed.
 //
-// Notify runs on every payment (the building badges), so it costs the depth of the path, not the
-// number of siblings: a path is resolved to its node once (a table of whole paths, or a KnownPath
-// that keeps its node), each node keeps the running sum of its live children, and owner life is
-// checked only on children whose owner can die without unregistering (scene owners).
+// Notify runs on every payment (the building badges), so it does not grow with the siblings it
+// passes: a path is resolved to its node once (a table of whole paths, or a KnownPath that keeps
+// its node) and each node keeps the running sum of its live children. What still grows: owner
+// life is checked on every live child whose owner can die without unregistering (a scene owner
+// tells nobody when it is destroyed), and a noSpecificNum node reads its children up to the
+// first positive partial sum.
 #include <cstdint>
 #include <functional>
 #include <map>
