@@ -4,9 +4,9 @@
 //     of a later start with an anchor signed, and the game's own refresh of a cash change
 //     (GameItemManager::CustomNotifyItem, which the business calls on every payment), on the tree
 //     and with the listeners the game has made by then.
-//   BM_CashChangeBadges: the same eleven paths on a tree holding only them; shown:1 adds a
-//     business screen (entry, company and building badges on scene widgets, half of them lit),
-//     so each notify sums live siblings and tells a listener.
+//   BM_CashChangeBadges: the same eleven paths on a tree holding only them, notified by their
+//     text or through KnownPath; shown:1 adds a business screen (entry, company and building
+//     badges on scene widgets, half of them lit), whose owners' life is checked on each notify.
 //   BM_NotifyAmongSiblings: one notify among K live siblings under a parent with a listener, the
 //     shape that made a notify grow with the square of the siblings; once with owners that live
 //     for the run, once with scene widgets (whose life is checked).
@@ -78,10 +78,14 @@ BENCHMARK(BM_CashChangeBadgesInTheGame);
 void BM_CashChangeBadges(benchmark::State& state) {
     RedPointSystem::Dispose();
     std::vector<std::string> buildings;
-    for (int32_t b = 1; b <= 11; ++b) buildings.push_back(Path::GetBuildingInfo(b));
+    std::vector<RedPointSystem::KnownPath> known;
+    for (int32_t b = 1; b <= 11; ++b) {
+        buildings.push_back(Path::GetBuildingInfo(b));
+        known.emplace_back(buildings.back());
+    }
     // Every notify the game makes has resolved its path before: the tree holds them all.
     RedPointSystem::Notify(Path::CompanyInfo);
-    for (const auto& path : buildings) RedPointSystem::Notify(path);
+    for (const auto& path : known) RedPointSystem::Notify(path);
 
     Platform::Scene scene;
     if (state.range(0) != 0) {
@@ -90,14 +94,20 @@ void BM_CashChangeBadges(benchmark::State& state) {
         for (size_t b = 0; b < buildings.size(); ++b)
             scene.Create("building")->AddComponent<Badge>()->Show(buildings[b], static_cast<int32_t>(b % 2));
     }
-    for (auto _ : state)
-        for (const auto& path : buildings) RedPointSystem::Notify(path);
+    if (state.range(1) != 0) {
+        for (auto _ : state)
+            for (const auto& path : known) RedPointSystem::Notify(path);
+    } else {
+        for (auto _ : state)
+            for (const auto& path : buildings) RedPointSystem::Notify(path);
+    }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(buildings.size()));
     scene.DestroyAllNow();
     RedPointSystem::Dispose();
 }
-// 0: nothing shown; 1: the business screen open.
-BENCHMARK(BM_CashChangeBadges)->ArgName("shown")->Arg(0)->Arg(1);
+// shown 0: nothing shown; 1: the business screen open. known 0: each notify looks its path text up
+// (any caller); 1: through KnownPath, as the game's cash change does.
+BENCHMARK(BM_CashChangeBadges)->ArgNames({"shown", "known"})->ArgsProduct({{0, 1}, {0, 1}});
 
 // A badge owned by an object that lives for the run (a proxy, a manager): never checked for life.
 struct PlainBadge {

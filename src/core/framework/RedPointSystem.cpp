@@ -204,8 +204,9 @@ void RedPointSystem::Notify(const KnownPath& path) {
 void RedPointSystem::NotifyFrom(Node& start) {
     for (Node* node = &start; node != nullptr; node = node->_parent) {
         if (node->_endsWalk) break;
-        node->DropDeadOwners();
-        node->DropDeadOwnersOfChildren();
+        // Checked here so that a node with no scene owner around costs no call.
+        if (node->_mortal) node->DropDeadOwners();
+        if (!node->_mortalChildren.empty()) node->DropDeadOwnersOfChildren();
         int32_t sum = 0;
         if (!node->SumLiveChildren(sum)) sum = node->_countFunction ? node->_countFunction() : 0;
         if (sum != node->_count) {
