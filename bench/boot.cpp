@@ -6,18 +6,15 @@
 //     resident memory (getrusage). Target: 40 MB or less.
 //   BM_SteadyFrameAtHome: one frame of a later start standing in the home state, with all 14
 //     proxies and the game's per-frame work. Target: 25 microseconds or less.
-// The shipped content is found beside the benchmark (<build>/package/DefaultPackage, else
-// <build>/assets), or in $AGENCY_BUILD_DIR.
+// The shipped content is found as ShippedGame.h says.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
+#include "ShippedGame.h"
 #include "anchors_live/AnchorProxy.h"
 #include "platform/framework/GameEntry.h"
 #include "core/boot/GameFramework.h"
@@ -35,62 +32,9 @@
 namespace {
 
 using namespace QXGame;
-
-std::string ShippedAssets() {
-    std::filesystem::path build;
-    if (const char* dir = std::getenv("AGENCY_BUILD_DIR")) {
-        build = dir;
-    } else {
-        std::error_code ec;
-        build = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
-    }
-    if (std::filesystem::exists(build / "package" / "DefaultPackage" / "manifest")) {
-        return (build / "package" / "DefaultPackage").string();
-    }
-    return (build / "assets").string();
-}
-
-Platform::HostOptions BenchHostOptions(int64_t startUnixMs) {
-    Platform::HostOptions options;
-    options.seed = 1;
-    options.startUnixMs = startUnixMs;
-    options.zone = std::make_shared<Platform::FixedZone>(0);
-    return options;
-}
-
-struct Run {
-    std::unique_ptr<Platform::Host> host;
-    std::unique_ptr<GameFramework> framework;
-};
-
-// A run on `disk`; false (with the reason in the benchmark's error) when the assets are missing.
-bool StartRun(Run& run, const std::shared_ptr<Platform::MemoryFileSystem>& disk, int64_t startUnixMs,
-              benchmark::State& state) {
-    run.framework.reset();
-    run.host = std::make_unique<Platform::Host>(BenchHostOptions(startUnixMs));
-    GameFrameworkOptions options;
-    std::string error;
-    if (!options.UseAssets(ShippedAssets(), error)) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
-    options.dataDir = "/agency";
-    options.preferenceFileSystem = disk;
-    run.framework = std::make_unique<GameFramework>(*run.host, options);
-    run.framework->Start();
-    return true;
-}
-
-// Steps until the launch page is up, presses its button when it shows one, then steps until a
-// game state is current. False when the boot failed or took more than a minute of frames.
-bool BootToFirstGameState(Run& run) {
-    UiDriver driver(*run.host, *GameEntry::UI);
-    const int32_t launch = static_cast<int32_t>(UIFormType::LaunchUI);
-    if (!driver.UntilForm(launch, 10.0)) return false;
-    driver.Click(launch, "button");  // refused when a later start shows no button
-    return run.host->RunUntil([] { return GameStateManager::IsGameState(); }, 3600) &&
-           !run.framework->Procedures().HasFailed();
-}
+using Bench::BootToFirstGameState;
+using Bench::Run;
+using Bench::StartRun;
 
 double PeakResidentMB() {
     rusage usage{};

@@ -1,8 +1,8 @@
 #include "ui/GameItemManager.h"
 
-#include <array>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "anchors_live/AnchorProxy.h"
 #include "business/BusinessFormula.h"
@@ -77,11 +77,12 @@ std::int64_t TotalProfitPerSeconds() {
     return business ? business->GetTotalProfitPerSeconds() : 0;
 }
 
-// The badge paths of the eleven buildings, made once: cash changes notify them all.
-const std::array<std::string, 11>& BuildingInfoPaths() {
-    static const std::array<std::string, 11> paths = [] {
-        std::array<std::string, 11> p;
-        for (std::int32_t b = 1; b <= 11; ++b) p[b - 1] = Constant::RedPointPath::GetBuildingInfo(b);
+// The badge paths of the eleven buildings, made once: cash changes notify them all, so each keeps
+// the node it resolves to.
+const std::vector<RedPointSystem::KnownPath>& BuildingInfoPaths() {
+    static const std::vector<RedPointSystem::KnownPath> paths = [] {
+        std::vector<RedPointSystem::KnownPath> p;
+        for (std::int32_t b = 1; b <= 11; ++b) p.emplace_back(Constant::RedPointPath::GetBuildingInfo(b));
         return p;
     }();
     return paths;
@@ -277,7 +278,7 @@ void GameItemManager::CustomNotifyItem(GameItemType gameItemType) {
         case GameItemType::CashByTimes:
         case GameItemType::Coin:
             // Hiring, unlocking and upgrading are paid in cash or coins.
-            for (const std::string& path : BuildingInfoPaths()) RedPointSystem::Notify(path);
+            for (const auto& path : BuildingInfoPaths()) RedPointSystem::Notify(path);
             return;
         case GameItemType::CompanyUpgradeTicket:
             RedPointSystem::Notify(Constant::RedPointPath::CompanyInfo);

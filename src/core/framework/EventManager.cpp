@@ -36,18 +36,27 @@ void LogListenerFailure(int32_t eventId, const std::string& message, const std::
 }  // namespace
 
 void EventManager::DropDeadOwners(EntryList& list) {
-    std::erase_if(list, [](const Entry& entry) { return !entry->OwnerAlive(); });
+    std::erase_if(list, [](const Entry& entry) {
+        if (entry->listener.OwnerAlive()) return false;
+        entry->removed = true;
+        return true;
+    });
+}
+
+void EventManager::Erase(EntryList& list, EntryList::iterator at) {
+    (*at)->removed = true;
+    list.erase(at);
 }
 
 void EventManager::AddListener(int32_t eventId, const EventDelegate& listener) {
     EntryList& list = Instance()._events[eventId];
     DropDeadOwners(list);
-    bool known = std::any_of(list.begin(), list.end(), [&](const Entry& entry) { return *entry == listener; });
+    bool known = std::any_of(list.begin(), list.end(), [&](const Entry& entry) { return entry->listener == listener; });
     if (known) {
         EngineLog::Error(EventText(eventId, " is already added"));
         return;
     }
-    list.push_back(std::make_shared<const EventDelegate>(listener));
+    list.push_back(std::make_shared<Registration>(Registration{listener}));
 }
 
 void EventManager::RemoveListener(int32_t eventId, const EventDelegate& listener) {
@@ -59,13 +68,13 @@ void EventManager::RemoveListener(int32_t eventId, const EventDelegate& listener
     }
     EntryList& list = found->second;
     DropDeadOwners(list);
-    auto at = std::find_if(list.begin(), list.end(), [&](const Entry& entry) { return *entry == listener; });
+    auto at = std::find_if(list.begin(), list.end(), [&](const Entry& entry) { return entry->listener == listener; });
     if (at == list.end()) {
         // A listener whose owner is gone was dropped with it; taking it off again is no error.
         if (listener.OwnerAlive()) EngineLog::Error(EventText(eventId, " is not added this eventDelegate"));
         return;
     }
-    list.erase(at);
+    Erase(list, at);
 }
 
 void EventManager::NotifyEvent(int32_t eventId, const CustomEventArgs* args) {
@@ -76,8 +85,9 @@ void EventManager::NotifyEvent(int32_t eventId, const CustomEventArgs* args) {
     // The snapshot also keeps each function alive while it runs, even if it removes itself.
     const EntryList snapshot = found->second;
     for (const Entry& entry : snapshot) {
+        if (entry->removed) continue;
         try {
-            (*entry)(args);
+            entry->listener(args);
         } catch (const std::exception& error) {
             LogListenerFailure(eventId, error.what(), ThrownTypeName(typeid(error)));
         } catch (...) {
@@ -104,8 +114,8 @@ void EventManager::Forget(int32_t eventId, const EventDelegate& listener) {
     auto found = events.find(eventId);
     if (found == events.end()) return;
     auto& list = found->second;
-    auto at = std::find_if(list.begin(), list.end(), [&](const Entry& entry) { return *entry == listener; });
-    if (at != list.end()) list.erase(at);
+    auto at = std::find_if(list.begin(), list.end(), [&](const Entry& entry) { return entry->listener == listener; });
+    if (at != list.end()) Erase(list, at);
 }
 
 EventGroup::~EventGroup() {

@@ -10,10 +10,11 @@
 //   ...
 //   _events.RemoveAllListener();
 //
-// A raise walks a snapshot of the id's listeners taken when it starts: listeners added or
-// removed meanwhile (also by nested raises) count from the next raise on. A listener whose
-// scene owner is destroyed is skipped and dropped. A listener that throws is logged and the
-// rest still run.
+// A raise walks the id's listeners as they were when it started, less those removed meanwhile
+// (also by nested raises): a listener added during a raise is first called by the next one, a
+// listener removed during a raise is not called any more in it (its owner may be gone with it).
+// A listener whose scene owner is destroyed is skipped and dropped. A listener that throws is
+// logged and the rest still run.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -45,11 +46,18 @@ public:
 
 private:
     friend class EventGroup;
-    using Entry = std::shared_ptr<const EventDelegate>;
+    struct Registration {
+        EventDelegate listener;
+        // Set when it is taken off: a raise already walking the list skips it.
+        bool removed = false;
+    };
+    using Entry = std::shared_ptr<Registration>;
     using EntryList = std::vector<Entry>;
 
     // Drops listeners whose scene owner is gone; they are never called again.
     static void DropDeadOwners(EntryList& list);
+    // Takes the entry off the list, and out of any raise walking it.
+    static void Erase(EntryList& list, EntryList::iterator at);
     // Takes the listener off by identity alone, silently: for a group going away with its
     // owner, when asking the owner whether it is alive is no longer safe.
     static void Forget(int32_t eventId, const EventDelegate& listener);

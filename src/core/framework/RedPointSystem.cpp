@@ -1,6 +1,7 @@
 #include "core/framework/RedPointSystem.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/kernel/Log.h"
 
@@ -36,12 +37,21 @@ Node& Node::GetOrAddChild(std::string_view name) {
 
 void Node::DropDeadOwners() {
     if (!_mortal) return;
-    const bool dropped =
-        std::erase_if(_listeners, [](const auto& registration) { return !registration->listener.OwnerAlive(); }) > 0;
+    // The count function is most often the function of a listener here: its owner's life is then
+    // known from that listener.
+    bool countOwnerAlive = false;
+    const bool dropped = std::erase_if(_listeners, [&](const RegistrationPtr& registration) {
+                             if (registration->listener.OwnerAlive()) {
+                                 countOwnerAlive = countOwnerAlive || registration->listener.Owner() == _countOwner;
+                                 return false;
+                             }
+                             registration->removed = true;
+                             return true;
+                         }) > 0;
     if (_listeners.empty()) {
         _countFunction = nullptr;
         _countOwner = ListenerOwner();
-    } else if (!_countOwner.IsAlive()) {
+    } else if (!countOwnerAlive && !_countOwner.IsAlive()) {
         // The function came from a destroyed widget; the latest one still here takes over.
         _countFunction = _listeners.back()->count;
         _countOwner = _listeners.back()->listener.Owner();
@@ -51,44 +61,81 @@ void Node::DropDeadOwners() {
     ListenersChanged();
 }
 
+void Node::DropDeadOwnersOfChildren() {
+    // Backwards: a child that stops counting takes itself out by moving the last one into its place,
+    // which has been looked at already.
+    for (size_t i = _mortalChildren.size(); i-- > 0;) _mortalChildren[i]->DropDeadOwners();
+}
+
 void Node::ListenersChanged() {
     _mortal = _countOwner.IsSceneOwner() ||
-              std::any_of(_listeners.begin(), _listeners.end(),
-                          [](const auto& registration) { return registration->listener.Owner().IsSceneOwner(); });
-    if (_listeners.empty() || _parent == nullptr || _inParentList) return;
-    auto& siblings = _parent->_registeredChildren;
-    auto at = std::lower_bound(siblings.begin(), siblings.end(), _index,
-                               [](const Node* sibling, size_t index) { return sibling->_index < index; });
-    siblings.insert(at, this);
-    _inParentList = true;
-}
-
-bool Node::SumLiveChildren(int32_t& sum) {
-    bool counted = false;
-    bool stopped = false;
-    size_t kept = 0;
-    for (size_t i = 0; i < _registeredChildren.size(); ++i) {
-        Node* child = _registeredChildren[i];
-        if (!stopped) {
-            child->DropDeadOwners();
-            if (child->_listeners.empty()) {
-                // Unregistered for good until it registers again, which puts it back.
-                child->_inParentList = false;
-                continue;
-            }
-            if (child->IsLive()) {
-                sum += child->_count;
-                counted = true;
-                stopped = _noSpecificNum && sum > 0;
-            }
+              std::any_of(_listeners.begin(), _listeners.end(), [](const RegistrationPtr& registration) {
+                  return registration->listener.Owner().IsSceneOwner();
+              });
+    if (_parent == nullptr) return;
+    const bool live = IsLive();
+    if (live != _inLiveChildren) {
+        auto& siblings = _parent->_liveChildren;
+        auto at = std::lower_bound(siblings.begin(), siblings.end(), _index,
+                                   [](const Node* sibling, size_t index) { return sibling->_index < index; });
+        if (live) {
+            siblings.insert(at, this);
+            _parent->_liveSum += _count;
+        } else {
+            siblings.erase(at);
+            _parent->_liveSum -= _count;
         }
-        _registeredChildren[kept++] = child;
+        _inLiveChildren = live;
     }
-    _registeredChildren.resize(kept);
-    return counted;
+    const bool watched = live && _mortal;
+    if (watched != _inMortalChildren) {
+        auto& watchedSiblings = _parent->_mortalChildren;
+        if (watched) {
+            watchedSiblings.push_back(this);
+        } else {
+            auto at = std::find(watchedSiblings.begin(), watchedSiblings.end(), this);
+            *at = watchedSiblings.back();
+            watchedSiblings.pop_back();
+        }
+        _inMortalChildren = watched;
+    }
 }
 
-RedPointSystem::RedPointSystem() : _root(std::string(RootTreeNodeName), nullptr) {}
+void Node::SetCount(int32_t count) {
+    if (_inLiveChildren) _parent->_liveSum += static_cast<int64_t>(count) - _count;
+    _count = count;
+}
+
+namespace {
+int32_t HeldInInt32(int64_t sum) {
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+}  // namespace
+
+bool Node::SumLiveChildren(int32_t& sum) const {
+    if (_liveChildren.empty()) return false;
+    if (!_noSpecificNum) {
+        sum = HeldInInt32(_liveSum);
+        return true;
+    }
+    int64_t partial = 0;
+    for (const Node* child : _liveChildren) {
+        partial += child->_count;
+        if (partial > 0) break;
+    }
+    sum = HeldInInt32(partial);
+    return true;
+}
+
+namespace {
+uint64_t NextTreeSerial() {
+    static uint64_t serial = 0;
+    return ++serial;
+}
+}  // namespace
+
+RedPointSystem::RedPointSystem() : _root(std::string(RootTreeNodeName), nullptr), _serial(NextTreeSerial()) {}
 
 Node& RedPointSystem::GetOrAddRedPointTreeNode(std::string_view path) {
     if (auto known = _nodeByPath.find(path); known != _nodeByPath.end()) return *known->second;
@@ -117,10 +164,10 @@ void RedPointSystem::AddCounted(std::string_view path, const RedPointListener& l
                              [&](const auto& registration) { return registration->listener == listener; });
     if (known) EngineLog::Error("重复添加红点行为, 路径为:" + node.GetPath());
     // A duplicate is kept on purpose: it is then told once per entry.
-    auto registration = std::make_shared<const Node::Registration>(Node::Registration{listener, std::move(count)});
+    auto registration = std::make_shared<Node::Registration>(Node::Registration{listener, std::move(count)});
     node._listeners.push_back(registration);
     node.ListenersChanged();
-    node._count = node._countFunction();
+    node.SetCount(node._countFunction());
     registration->listener(node._count);
 }
 
@@ -134,6 +181,7 @@ void RedPointSystem::RemoveListener(std::string_view path, const RedPointListene
         if (listener.OwnerAlive()) EngineLog::Error("重复删除红点行为, 路径为:" + node.GetPath());
         return;
     }
+    (*at)->removed = true;
     node._listeners.erase(at);
     if (node._listeners.empty()) {
         node._countFunction = nullptr;
@@ -142,17 +190,32 @@ void RedPointSystem::RemoveListener(std::string_view path, const RedPointListene
     node.ListenersChanged();
 }
 
-void RedPointSystem::Notify(std::string_view path) {
-    for (Node* node = &Instance().GetOrAddRedPointTreeNode(path); node != nullptr; node = node->_parent) {
+void RedPointSystem::Notify(std::string_view path) { NotifyFrom(Instance().GetOrAddRedPointTreeNode(path)); }
+
+void RedPointSystem::Notify(const KnownPath& path) {
+    RedPointSystem& system = Instance();
+    if (path._tree != system._serial) {
+        path._node = &system.GetOrAddRedPointTreeNode(path._path);
+        path._tree = system._serial;
+    }
+    NotifyFrom(*path._node);
+}
+
+void RedPointSystem::NotifyFrom(Node& start) {
+    for (Node* node = &start; node != nullptr; node = node->_parent) {
         if (node->_endsWalk) break;
-        node->DropDeadOwners();
+        // Checked here so that a node with no scene owner around costs no call.
+        if (node->_mortal) node->DropDeadOwners();
+        if (!node->_mortalChildren.empty()) node->DropDeadOwnersOfChildren();
         int32_t sum = 0;
         if (!node->SumLiveChildren(sum)) sum = node->_countFunction ? node->_countFunction() : 0;
         if (sum != node->_count) {
-            node->_count = sum;
-            // A listener may register, remove or notify again; walk the list as it was.
+            node->SetCount(sum);
+            // A listener may register, remove or notify again: the list is walked as it was, less
+            // those taken off meanwhile (their owner may be gone with them).
             const auto listeners = node->_listeners;
-            for (const auto& registration : listeners) registration->listener(sum);
+            for (const auto& registration : listeners)
+                if (!registration->removed) registration->listener(sum);
         }
     }
 }

@@ -10,8 +10,15 @@
 // A listener's count function belongs to the same owner: when a scene owner is destroyed its
 // listeners are dropped and its count function is never called again.
 //
-// Notify runs on every payment (the building badges), so it resolves the path through a cache
-// and looks only at children that have listeners, checking owner life only where an owner can die.
+// A listener removed while a notify is telling its node is not told any more in that notify.
+// A sum that does not fit an int32 is held at the int32 limit it passed.
+//
+// Notify runs on every payment (the building badges), so it does not grow with the siblings it
+// passes: a path is resolved to its node once (a table of whole paths, or a KnownPath that keeps
+// its node) and each node keeps the running sum of its live children. What still grows: owner
+// life is checked on every live child whose owner can die without unregistering (a scene owner
+// tells nobody when it is destroyed), and a noSpecificNum node reads its children up to the
+// first positive partial sum.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -62,16 +69,24 @@ public:
         struct Registration {
             RedPointListener listener;
             CountFunction count;
+            // Set when it is taken off: a notify already telling the node skips it.
+            bool removed = false;
         };
+        using RegistrationPtr = std::shared_ptr<Registration>;
 
         RedPointTreeNode& GetOrAddChild(std::string_view name);
         // Forgets registrations of destroyed owners, and their count function with them.
         void DropDeadOwners();
-        // After the listener list changed: tells the parent this node may count, and notes
+        // The same for every live child whose owner can die without unregistering.
+        void DropDeadOwnersOfChildren();
+        // After the listener list changed: joins or leaves the parent's live children, and notes
         // whether any owner here can die without unregistering.
         void ListenersChanged();
-        // What Notify takes from the children: the sum of the live ones' counts, or nothing.
-        bool SumLiveChildren(int32_t& sum);
+        // Stores a new count, keeping the parent's running sum of live children right.
+        void SetCount(int32_t count);
+        // The sum of the live children (up to the first positive partial sum with noSpecificNum),
+        // held within int32; false when no child is live.
+        bool SumLiveChildren(int32_t& sum) const;
 
         std::string _name;
         RedPointTreeNode* _parent;
@@ -81,17 +96,35 @@ public:
         bool _endsWalk;
         std::vector<std::unique_ptr<RedPointTreeNode>> _children;
         std::map<std::string, RedPointTreeNode*, std::less<>> _childByName;
-        // Children that had a listener since this node last summed them, in creation order: a
-        // child never registered cannot count, so a notify skips it. Pruned as it sums.
-        std::vector<RedPointTreeNode*> _registeredChildren;
-        bool _inParentList = false;
-        // Only scene owners die without unregistering; with none here there is nothing to drop.
+        // The live children in creation order, and the exact sum of their counts.
+        std::vector<RedPointTreeNode*> _liveChildren;
+        int64_t _liveSum = 0;
+        // The live children with a scene owner: the only ones a notify checks for dead owners.
+        std::vector<RedPointTreeNode*> _mortalChildren;
+        bool _inLiveChildren = false;
+        bool _inMortalChildren = false;
+        // Some owner here (a listener's or the count function's) is a scene owner.
         bool _mortal = false;
         CountFunction _countFunction;
         ListenerOwner _countOwner;
-        std::vector<std::shared_ptr<const Registration>> _listeners;
+        std::vector<RegistrationPtr> _listeners;
         int32_t _count = 0;
         bool _noSpecificNum = false;
+    };
+
+    // A path that keeps the node it resolves to, for a caller that notifies the same path often
+    // (the building badges of every cash change): a notify through it skips the path lookup.
+    class KnownPath {
+    public:
+        explicit KnownPath(std::string path) : _path(std::move(path)) {}
+        const std::string& Path() const { return _path; }
+
+    private:
+        friend class RedPointSystem;
+        std::string _path;
+        mutable RedPointTreeNode* _node = nullptr;
+        // The tree the node belongs to: a disposed tree's nodes are gone, so a new tree resolves again.
+        mutable uint64_t _tree = 0;
     };
 
     RedPointSystem();
@@ -116,11 +149,13 @@ public:
     static void RemoveListener(std::string_view path, const RedPointListener& listener);
     // Recomputes the path's node and then each ancestor, up to the first node named "Root".
     static void Notify(std::string_view path);
+    static void Notify(const KnownPath& path);
 
     RedPointTreeNode& GetOrAddRedPointTreeNode(std::string_view path);
     RedPointTreeNode& Root() { return _root; }
 
 private:
+    static void NotifyFrom(RedPointTreeNode& node);
     static void AddCounted(std::string_view path, const RedPointListener& listener, CountFunction count,
                            bool noSpecificNum);
 
@@ -130,6 +165,8 @@ private:
     };
 
     RedPointTreeNode _root;
+    // Unique per tree made in this process (KnownPath compares it).
+    uint64_t _serial;
     // Whole path -> node. Nodes are never removed, so an entry never goes stale; the badges of
     // every cash change resolve their paths here instead of segment by segment.
     std::unordered_map<std::string, RedPointTreeNode*, PathHash, std::equal_to<>> _nodeByPath;

@@ -1,47 +1,24 @@
 #include "platform/resources/ConfigStore.h"
 
-#include <exception>
-
 #include <fmt/format.h>
 
-#include "platform/resources/FileAssets.h"
 #include "platform/kernel/Log.h"
 
 namespace QXGame::Platform {
 
 ConfigStore::ConfigStore(IRawAssetSource& assets) : _assets(assets) {}
 
-ConfigStore::~ConfigStore() { *_alive = false; }
+ConfigStore::~ConfigStore() = default;
 
 void ConfigStore::ReadData(std::string configAssetName, int priority, void* userData) {
-    std::weak_ptr<bool> alive = _alive;
-    std::string name = configAssetName;
-    _assets.LoadAssetAsync(std::move(configAssetName), priority,
-                           [this, alive, name, userData](bool ok, std::vector<std::uint8_t>& bytes,
-                                                         const std::string& error) {
-                               if (alive.expired()) return;
-                               if (!ok) {
-                                   RaiseFailure({name, error, userData});
-                                   return;
-                               }
-                               if (!_reader) {
-                                   RaiseFailure({name, "no configuration reader is installed", userData});
-                                   return;
-                               }
-                               std::string readError;
-                               bool read = false;
-                               try {
-                                   read = _reader->ReadData(*this, name, bytes, userData, readError);
-                               } catch (const std::exception& e) {
-                                   readError = fmt::format("reading the configuration threw: {}", e.what());
-                               }
-                               if (read) {
-                                   RaiseSuccess({name, userData});
-                               } else {
-                                   RaiseFailure({name, readError.empty() ? "the configuration data is bad" : readError,
-                                                 userData});
-                               }
-                           });
+    _loads.Read(_assets, std::move(configAssetName), priority, userData,
+                [this, userData](const std::string& name, std::vector<std::uint8_t>& bytes, std::string& error) {
+                    if (!_reader) {
+                        error = "no configuration reader is installed";
+                        return false;
+                    }
+                    return _reader->ReadData(*this, name, bytes, userData, error);
+                });
 }
 
 bool ConfigStore::AddConfig(std::string name, std::string value) {
@@ -103,41 +80,6 @@ float ConfigStore::GetFloat(std::string_view name) const {
 float ConfigStore::GetFloat(std::string_view name, float defaultValue) const {
     const Value* v = Find(name, false);
     return v ? v->floatValue : defaultValue;
-}
-
-int ConfigStore::AddSuccessHandler(std::function<void(const ConfigLoadSuccess&)> handler) {
-    int token = _nextToken++;
-    _successHandlers.emplace_back(token, std::move(handler));
-    return token;
-}
-
-int ConfigStore::AddFailureHandler(std::function<void(const ConfigLoadFailure&)> handler) {
-    int token = _nextToken++;
-    _failureHandlers.emplace_back(token, std::move(handler));
-    return token;
-}
-
-void ConfigStore::RemoveHandler(int token) {
-    std::erase_if(_successHandlers, [token](const auto& h) { return h.first == token; });
-    std::erase_if(_failureHandlers, [token](const auto& h) { return h.first == token; });
-}
-
-void ConfigStore::RaiseSuccess(const ConfigLoadSuccess& args) {
-    auto handlers = _successHandlers;
-    for (auto& [token, handler] : handlers) {
-        if (handler) handler(args);
-    }
-}
-
-void ConfigStore::RaiseFailure(const ConfigLoadFailure& args) {
-    if (_failureHandlers.empty()) {
-        EngineLog::Error(fmt::format("Config '{}' failed to load: {}", args.configAssetName, args.errorMessage));
-        return;
-    }
-    auto handlers = _failureHandlers;
-    for (auto& [token, handler] : handlers) {
-        if (handler) handler(args);
-    }
 }
 
 }  // namespace QXGame::Platform

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/resources/AssetReadNotifier.h"
 #include "platform/resources/TextFormat.h"
 
 namespace QXGame::Platform {
@@ -75,9 +76,13 @@ public:
 
     void SetReadHook(std::function<void(std::string_view name)> hook) { _readHook = std::move(hook); }
 
-    int AddSuccessHandler(std::function<void(const ConfigLoadSuccess&)> handler);
-    int AddFailureHandler(std::function<void(const ConfigLoadFailure&)> handler);
-    void RemoveHandler(int token);
+    int AddSuccessHandler(std::function<void(const ConfigLoadSuccess&)> handler) {
+        return _loads.AddSuccessHandler(std::move(handler));
+    }
+    int AddFailureHandler(std::function<void(const ConfigLoadFailure&)> handler) {
+        return _loads.AddFailureHandler(std::move(handler));
+    }
+    void RemoveHandler(int token) { _loads.RemoveHandler(token); }
 
 private:
     struct Value {
@@ -87,17 +92,13 @@ private:
         float floatValue = 0.0f;
     };
     const Value* Find(std::string_view name, bool logMissing) const;
-    void RaiseSuccess(const ConfigLoadSuccess& args);
-    void RaiseFailure(const ConfigLoadFailure& args);
 
     IRawAssetSource& _assets;
     IConfigReader* _reader = nullptr;
     std::map<std::string, Value, std::less<>> _values;
     std::function<void(std::string_view)> _readHook;
-    std::vector<std::pair<int, std::function<void(const ConfigLoadSuccess&)>>> _successHandlers;
-    std::vector<std::pair<int, std::function<void(const ConfigLoadFailure&)>>> _failureHandlers;
-    int _nextToken = 1;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // Last: it goes first, so a read completing later finds the store gone.
+    AssetReadNotifier<ConfigLoadSuccess, ConfigLoadFailure> _loads{"Config", "configuration"};
 };
 
 }  // namespace QXGame::Platform

@@ -1,12 +1,8 @@
 #include "platform/resources/Localization.h"
 
 #include <array>
-#include <exception>
 
 #include <fmt/format.h>
-
-#include "platform/resources/FileAssets.h"
-#include "platform/kernel/Log.h"
 
 namespace QXGame::Platform {
 namespace {
@@ -102,33 +98,13 @@ bool DictionaryReader::ParseData(LocalizationService& service, std::span<const s
 
 LocalizationService::LocalizationService(IRawAssetSource& assets) : _assets(assets) {}
 
-LocalizationService::~LocalizationService() { *_alive = false; }
+LocalizationService::~LocalizationService() = default;
 
 void LocalizationService::ReadData(std::string dictionaryAssetName, int priority, void* userData) {
-    std::weak_ptr<bool> alive = _alive;
-    std::string name = dictionaryAssetName;
-    _assets.LoadAssetAsync(std::move(dictionaryAssetName), priority,
-                           [this, alive, name, userData](bool ok, std::vector<std::uint8_t>& bytes,
-                                                         const std::string& error) {
-                               if (alive.expired()) return;
-                               if (!ok) {
-                                   RaiseFailure({name, error, userData});
-                                   return;
-                               }
-                               std::string readError;
-                               bool read = false;
-                               try {
-                                   read = _reader->ReadData(*this, name, bytes, userData, readError);
-                               } catch (const std::exception& e) {
-                                   readError = fmt::format("reading the dictionary threw: {}", e.what());
-                               }
-                               if (read) {
-                                   RaiseSuccess({name, userData});
-                               } else {
-                                   RaiseFailure({name, readError.empty() ? "the dictionary data is bad" : readError,
-                                                 userData});
-                               }
-                           });
+    _loads.Read(_assets, std::move(dictionaryAssetName), priority, userData,
+                [this, userData](const std::string& name, std::vector<std::uint8_t>& bytes, std::string& error) {
+                    return _reader->ReadData(*this, name, bytes, userData, error);
+                });
 }
 
 bool LocalizationService::AddRawString(std::string key, std::string text) {
@@ -154,41 +130,6 @@ std::string LocalizationService::GetString(std::string_view key) const {
     auto it = _dictionary.find(key);
     if (it == _dictionary.end()) return std::string(NoKeyMarker) + std::string(key);
     return it->second;
-}
-
-int LocalizationService::AddSuccessHandler(std::function<void(const DictionaryLoadSuccess&)> handler) {
-    int token = _nextToken++;
-    _successHandlers.emplace_back(token, std::move(handler));
-    return token;
-}
-
-int LocalizationService::AddFailureHandler(std::function<void(const DictionaryLoadFailure&)> handler) {
-    int token = _nextToken++;
-    _failureHandlers.emplace_back(token, std::move(handler));
-    return token;
-}
-
-void LocalizationService::RemoveHandler(int token) {
-    std::erase_if(_successHandlers, [token](const auto& h) { return h.first == token; });
-    std::erase_if(_failureHandlers, [token](const auto& h) { return h.first == token; });
-}
-
-void LocalizationService::RaiseSuccess(const DictionaryLoadSuccess& args) {
-    auto handlers = _successHandlers;
-    for (auto& [token, handler] : handlers) {
-        if (handler) handler(args);
-    }
-}
-
-void LocalizationService::RaiseFailure(const DictionaryLoadFailure& args) {
-    if (_failureHandlers.empty()) {
-        EngineLog::Error(fmt::format("Dictionary '{}' failed to load: {}", args.dictionaryAssetName, args.errorMessage));
-        return;
-    }
-    auto handlers = _failureHandlers;
-    for (auto& [token, handler] : handlers) {
-        if (handler) handler(args);
-    }
 }
 
 }  // namespace QXGame::Platform

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/resources/AssetReadNotifier.h"
 #include "platform/resources/TextFormat.h"
 
 namespace QXGame::Platform {
@@ -113,24 +114,23 @@ public:
         return GetString(std::string_view(std::to_string(key)), args...);
     }
 
-    int AddSuccessHandler(std::function<void(const DictionaryLoadSuccess&)> handler);
-    int AddFailureHandler(std::function<void(const DictionaryLoadFailure&)> handler);
-    void RemoveHandler(int token);
+    int AddSuccessHandler(std::function<void(const DictionaryLoadSuccess&)> handler) {
+        return _loads.AddSuccessHandler(std::move(handler));
+    }
+    int AddFailureHandler(std::function<void(const DictionaryLoadFailure&)> handler) {
+        return _loads.AddFailureHandler(std::move(handler));
+    }
+    void RemoveHandler(int token) { _loads.RemoveHandler(token); }
 
 private:
-    void RaiseSuccess(const DictionaryLoadSuccess& args);
-    void RaiseFailure(const DictionaryLoadFailure& args);
-
     IRawAssetSource& _assets;
     DictionaryReader _defaultReader;
     DictionaryReader* _reader = &_defaultReader;
     Language _language = Language::English;
     Language _systemLanguage = Language::English;
     std::map<std::string, std::string, std::less<>> _dictionary;
-    std::vector<std::pair<int, std::function<void(const DictionaryLoadSuccess&)>>> _successHandlers;
-    std::vector<std::pair<int, std::function<void(const DictionaryLoadFailure&)>>> _failureHandlers;
-    int _nextToken = 1;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // Last: it goes first, so a read completing later finds the service gone.
+    AssetReadNotifier<DictionaryLoadSuccess, DictionaryLoadFailure> _loads{"Dictionary", "dictionary"};
 };
 
 }  // namespace QXGame::Platform

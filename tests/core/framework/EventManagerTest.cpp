@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,22 +122,77 @@ TEST_F(EventManagerTest, RemovingTheLastListenerLeavesAnEmptyListThatRaisesNothi
     EXPECT_TRUE(log.Lines().empty());
 }
 
-TEST_F(EventManagerTest, ARaiseWalksTheListAsItWasWhenItStarted) {
-    bool changed = false;
-    // The first listener removes b and adds c on the first raise only.
-    EventManager::AddListener(2, Delegate::Make(ListenerOwner::Of(this), "changer", [&](const CustomEventArgs*) {
-                                  journal.push_back("changer");
-                                  if (changed) return;
-                                  changed = true;
-                                  EventManager::RemoveListener(2, b.Listener());
-                                  EventManager::AddListener(2, c.Listener());
+TEST_F(EventManagerTest, ARaiseSkipsListenersRemovedDuringItAndLeavesNewOnesToTheNext) {
+    // The first listener changes the list on the first raise only; b comes after it.
+    struct Case {
+        const char* what;
+        std::function<void(EventGroup&)> change;
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+    };
+    const std::vector<Case> cases = {
+        {"removes b", [&](EventGroup&) { EventManager::RemoveListener(2, b.Listener()); }, {"changer"}, {"changer"}},
+        {"adds c", [&](EventGroup&) { EventManager::AddListener(2, c.Listener()); }, {"changer", "b"},
+         {"changer", "b", "c"}},
+        {"removes b and adds c",
+         [&](EventGroup&) {
+             EventManager::RemoveListener(2, b.Listener());
+             EventManager::AddListener(2, c.Listener());
+         },
+         {"changer"}, {"changer", "c"}},
+        {"closes the group holding b", [&](EventGroup& group) { group.RemoveAllListener(); }, {"changer"}, {"changer"}},
+        {"raises an event whose listener removes b",
+         [&](EventGroup&) {
+             auto removeB = [&](const CustomEventArgs*) { EventManager::RemoveListener(2, b.Listener()); };
+             EventManager::AddListener(4, Delegate::Make(ListenerOwner::Of(this), "nested", removeB));
+             EventManager::NotifyEvent(4);
+         },
+         {"changer"}, {"changer"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        EventManager::Dispose();
+        journal.clear();
+        EventGroup group;
+        bool changed = false;
+        EventManager::AddListener(2, Delegate::Make(ListenerOwner::Of(this), "changer", [&](const CustomEventArgs*) {
+                                      journal.push_back("changer");
+                                      if (changed) return;
+                                      changed = true;
+                                      test.change(group);
+                                  }));
+        group.AddListener(2, b.Listener());
+        EventManager::NotifyEvent(2);
+        EXPECT_EQ(journal, test.first);
+        journal.clear();
+        EventManager::NotifyEvent(2);
+        EXPECT_EQ(journal, test.second);
+    }
+}
+
+TEST_F(EventManagerTest, AListenerRemovedAndDeletedByAnEarlierOneIsNotCalled) {
+    // A plain owner does not tell the bus it is gone: calling it after its delete would read freed
+    // memory (the sanitizer build reports it).
+    ScopedLogCapture log;
+    int laterCalls = 0;
+    auto* later = new Listening{"later", &journal};
+    const Delegate laterListener =
+        Delegate::Make(ListenerOwner::Of(later), "later", [&laterCalls, later](const CustomEventArgs* args) {
+            ++laterCalls;
+            later->OnEvent(args);
+        });
+    EventManager::AddListener(6, Delegate::Make(ListenerOwner::Of(this), "closer", [&](const CustomEventArgs*) {
+                                  journal.push_back("closer");
+                                  EventManager::RemoveListener(6, laterListener);
+                                  delete later;
+                                  later = nullptr;
                               }));
-    EventManager::AddListener(2, b.Listener());
-    EventManager::NotifyEvent(2);
-    EXPECT_EQ(journal, (std::vector<std::string>{"changer", "b"}));
-    journal.clear();
-    EventManager::NotifyEvent(2);
-    EXPECT_EQ(journal, (std::vector<std::string>{"changer", "c"}));
+    EventManager::AddListener(6, laterListener);
+    EventManager::AddListener(6, a.Listener());
+    EventManager::NotifyEvent(6);
+    EXPECT_EQ(laterCalls, 0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"closer", "a"}));
+    EXPECT_TRUE(ErrorTexts(log).empty());
 }
 
 TEST_F(EventManagerTest, AListenerMayRemoveItselfWhileItRuns) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,12 @@ TEST_F(RedPointSystemTest, SumsOfLiveChildrenAndNoSpecificNum) {
         {{0, 0, 5}, true, 5},
         {{0, 0, 0}, true, 0},
         {{4, -1, 1}, false, 4},
+        // Sums that leave int32 are held at the limit they passed, whatever order they come in.
+        {{INT32_MAX, 1, 0}, false, INT32_MAX},
+        {{INT32_MAX, INT32_MAX, -2}, false, INT32_MAX},
+        {{INT32_MIN, -1, 0}, false, INT32_MIN},
+        {{INT32_MAX, 1, -2}, false, INT32_MAX - 1},  // the exact sum, not one held on the way
+        {{-3, INT32_MAX, 5}, true, INT32_MAX - 3},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(testing::Message() << "noSpecificNum " << test.noSpecificNum << ", expected " << test.expected);
@@ -129,6 +136,21 @@ TEST_F(RedPointSystemTest, PathsKeepEmptySegmentsAndStopAtANodeNamedRoot) {
     EXPECT_EQ(Node("Outer/Root/Leaf").RedPointNum(), 4);
     EXPECT_EQ(Node("Outer/Root").RedPointNum(), 0);  // "Root" ends the walk before itself
     EXPECT_EQ(top.told, std::vector<int32_t>{0});
+}
+
+TEST_F(RedPointSystemTest, AKnownPathNotifiesTheNodeOfItsPathInEachNewTree) {
+    const RedPointSystem::KnownPath path("Biz/Building_3");
+    for (int32_t tree = 1; tree <= 2; ++tree) {
+        SCOPED_TRACE(tree);
+        RedPointSystem::Dispose();  // the first tree's nodes are gone: the path resolves again
+        Badge parent{0}, building{0};
+        parent.Attach("Biz");
+        building.Attach("Biz/Building_3");
+        building.own = tree;
+        RedPointSystem::Notify(path);
+        EXPECT_EQ(building.told, (std::vector<int32_t>{0, tree}));
+        EXPECT_EQ(parent.told, (std::vector<int32_t>{0, tree}));
+    }
 }
 
 TEST_F(RedPointSystemTest, DuplicateAndUnknownListenersAreLogged) {
@@ -193,6 +215,35 @@ TEST_F(RedPointSystemTest, ListenersMayNotifyAndUnregisterWhileBeingTold) {
     // gave the parent the child's 5: it kept counting itself.
     EXPECT_EQ(parent.told, std::vector<int32_t>{9});
     EXPECT_EQ(Node("Biz").RedPointNum(), 9);
+}
+
+TEST_F(RedPointSystemTest, AListenerTakenOffDuringANotifyIsNotToldLaterInIt) {
+    // The first listener takes the second off and deletes its owner, a plain object: telling it
+    // afterwards would call into freed memory.
+    int32_t count = 1;
+    int laterCalls = 0;
+    auto* later = new Badge{0};
+    Listener laterListener = Listener::Make(ListenerOwner::Of(later), "later", [&laterCalls, later](int32_t n) {
+        ++laterCalls;
+        later->told.push_back(n);
+    });
+    std::vector<int32_t> told;
+    RedPointSystem::AddListener(
+        "Shop/Gift", Listener::Make(ListenerOwner::Of(&told), "first", [&](int32_t n) {
+            told.push_back(n);
+            if (n != 2 || later == nullptr) return;
+            RedPointSystem::RemoveListener("Shop/Gift", laterListener);
+            delete later;
+            later = nullptr;
+        }),
+        [&] { return count; });
+    RedPointSystem::AddListener("Shop/Gift", laterListener, [&] { return count; });
+    EXPECT_EQ(laterCalls, 1);  // told its count on registering
+    count = 2;
+    RedPointSystem::Notify("Shop/Gift");
+    EXPECT_EQ(told, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(laterCalls, 1);
+    EXPECT_EQ(Node("Shop/Gift").ListenerCount(), 1);
 }
 
 TEST_F(RedPointSystemTest, SiblingsCountOnceEachInCreationOrderWhateverOrderTheyRegisterIn) {

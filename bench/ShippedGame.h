@@ -1,0 +1,81 @@
+#pragma once
+// A headless run of the game on the shipped content, for the benchmarks that measure a player's
+// case: the saved game on a memory disk, the host's clock and zone fixed.
+// The shipped content is found beside the benchmark (<build>/package/DefaultPackage, else
+// <build>/assets), or in $AGENCY_BUILD_DIR.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/boot/GameFramework.h"
+#include "core/boot/ProcedureBase.h"
+#include "core/states/GameStateManager.h"
+#include "platform/framework/GameEntry.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Host.h"
+#include "platform/storage/MemoryFileSystem.h"
+#include "ui/UIFormType.h"
+#include "ui/UiDriver.h"
+
+namespace QXGame::Bench {
+
+inline std::string ShippedAssets() {
+    std::filesystem::path build;
+    if (const char* dir = std::getenv("AGENCY_BUILD_DIR")) {
+        build = dir;
+    } else {
+        std::error_code ec;
+        build = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+    }
+    if (std::filesystem::exists(build / "package" / "DefaultPackage" / "manifest")) {
+        return (build / "package" / "DefaultPackage").string();
+    }
+    return (build / "assets").string();
+}
+
+inline Platform::HostOptions BenchHostOptions(int64_t startUnixMs) {
+    Platform::HostOptions options;
+    options.seed = 1;
+    options.startUnixMs = startUnixMs;
+    options.zone = std::make_shared<Platform::FixedZone>(0);
+    return options;
+}
+
+struct Run {
+    std::unique_ptr<Platform::Host> host;
+    std::unique_ptr<GameFramework> framework;
+};
+
+// A run on `disk`; false (with the reason in the benchmark's error) when the assets are missing.
+inline bool StartRun(Run& run, const std::shared_ptr<Platform::MemoryFileSystem>& disk, int64_t startUnixMs,
+                     benchmark::State& state) {
+    run.framework.reset();
+    run.host = std::make_unique<Platform::Host>(BenchHostOptions(startUnixMs));
+    GameFrameworkOptions options;
+    std::string error;
+    if (!options.UseAssets(ShippedAssets(), error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    options.dataDir = "/agency";
+    options.preferenceFileSystem = disk;
+    run.framework = std::make_unique<GameFramework>(*run.host, options);
+    run.framework->Start();
+    return true;
+}
+
+// Steps until the launch page is up, presses its button when it shows one, then steps until a
+// game state is current. False when the boot failed or took more than a minute of frames.
+inline bool BootToFirstGameState(Run& run) {
+    UiDriver driver(*run.host, *GameEntry::UI);
+    const int32_t launch = static_cast<int32_t>(UIFormType::LaunchUI);
+    if (!driver.UntilForm(launch, 10.0)) return false;
+    driver.Click(launch, "button");  // refused when a later start shows no button
+    return run.host->RunUntil([] { return GameStateManager::IsGameState(); }, 3600) &&
+           !run.framework->Procedures().HasFailed();
+}
+
+}  // namespace QXGame::Bench
