@@ -84,6 +84,7 @@ int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, 
     } else {
         PresenterOptions presenter;
         presenter.scriptPath = options.scriptPath;
+        presenter.output = &out;
         presenter.stopRequested = [stop] { return stop->load(); };
         exitCode = RunPresenter(host, presenter);
     }
