@@ -67,6 +67,34 @@ std::string MachineZoneName() {
     return "UTC";
 }
 
+bool ScriptHeaderOptions(const std::string& path, std::vector<std::string>& words, std::string& error) {
+    words.clear();
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    static constexpr std::string_view kTag = "# agency:";
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos) continue;
+        if (line[start] != '#') break;
+        if (line.compare(start, kTag.size(), kTag) != 0) continue;
+        std::string word;
+        for (char c : line.substr(start + kTag.size()) + " ") {
+            if (c == ' ' || c == '\t' || c == '\r') {
+                if (!word.empty()) words.push_back(std::move(word));
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        break;
+    }
+    return true;
+}
+
 int ParseAppOptions(int argc, char** argv, AppOptions& out) {
     CLI::App app{"Agency: an idle talent-agency game, headless."};
     std::optional<uint64_t> seed;
@@ -91,6 +119,38 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
         return app.exit(e);
     }
     std::string error;
+    if (!out.scriptPath.empty()) {
+        std::vector<std::string> header;
+        if (!ScriptHeaderOptions(out.scriptPath, header, error)) {
+            std::cerr << "agency: " << error << "\n";
+            return 2;
+        }
+        for (size_t i = 0; i < header.size(); i += 2) {
+            const std::string& name = header[i];
+            const std::string value = i + 1 < header.size() ? header[i + 1] : std::string();
+            bool ok = !value.empty();
+            if (name == "--seed") {
+                uint64_t v = 0;
+                auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+                ok = ok && ec == std::errc() && end == value.data() + value.size();
+                if (ok && !seed) seed = v;
+            } else if (name == "--clock") {
+                int64_t v = 0;
+                auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+                ok = ok && ec == std::errc() && end == value.data() + value.size() && v >= 0;
+                if (ok && !clock) clock = v;
+            } else if (name == "--tz") {
+                if (ok && !tz) tz = value;
+            } else {
+                ok = false;
+            }
+            if (!ok) {
+                std::cerr << "agency: " << out.scriptPath << ": the header '# agency:' takes --seed N, --clock MS and "
+                          << "--tz ZONE, not '" << name << (value.empty() ? "" : " " + value) << "'\n";
+                return 2;
+            }
+        }
+    }
     if (tz) {
         out.zone = ZoneFromOption(*tz, error);
         if (!out.zone) {

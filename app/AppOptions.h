@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/Host.h"
 
@@ -28,11 +29,18 @@ struct AppOptions {
 std::string DefaultDataDir();
 
 // Parses the command line into `out`. Returns -1 to go on, or the exit code to leave with
-// (after --help, or a bad option, with the message already printed). Without --seed, --clock
+// (after --help, or a bad option, with the message already printed). A script's header gives
+// --seed, --clock and --tz where the command line does not, so that a checked-in script replays
+// the same session whoever runs it. Without --seed, --clock
 // or --tz, the seed comes from the machine's entropy, the clock from the system clock and the
 // zone from the machine's settings: the app is the one place allowed to read them, and it notes
 // what it chose in `chosen` so that main prints it and a run can be replayed.
 int ParseAppOptions(int argc, char** argv, AppOptions& out);
+
+// The options a script pins for itself: the words of a comment line "# agency: --seed N
+// --clock MS --tz ZONE" among the comment and blank lines before its first command. Empty when
+// it has none; false (with `error`) when the file cannot be read.
+bool ScriptHeaderOptions(const std::string& path, std::vector<std::string>& words, std::string& error);
 
 // A --tz value: whole minutes east of UTC (-1440..1440) or a zone name. nullptr, with `error`
 // set, when it is neither.

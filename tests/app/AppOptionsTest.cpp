@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,6 +123,45 @@ TEST(AppOptionsTest, WhatTheRunChoseIsNotedForTheReplay) {
     ASSERT_EQ(Parse(args, replay), -1);
     EXPECT_EQ(replay.seed, o.seed);
     EXPECT_EQ(replay.clockUnixMs, o.clockUnixMs);
+}
+
+// A checked-in script pins what makes its session: the header gives what the command line does not.
+TEST(AppOptionsTest, AScriptsHeaderPinsTheSeedTheClockAndTheZone) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("agency-header-" + std::to_string(::getpid()) + ".txt");
+    auto write = [&](const std::string& text) { std::ofstream(path, std::ios::trunc) << text; };
+    const std::string script = path.string();
+
+    write("# A session.\n\n# agency: --seed 9 --clock 1735689600000 --tz Europe/Paris\nforms\n");
+    AppOptions o;
+    ASSERT_EQ(Parse({"--script", script}, o), -1);
+    EXPECT_EQ(o.seed, 9u);
+    EXPECT_EQ(o.clockUnixMs, 1735689600000);
+    EXPECT_EQ(o.zone->OffsetMinutesAt(kSummer), 120);
+    EXPECT_EQ(o.chosen, "") << "nothing left to choose";
+
+    AppOptions overridden;
+    ASSERT_EQ(Parse({"--script", script, "--seed", "3", "--tz", "60"}, overridden), -1);
+    EXPECT_EQ(overridden.seed, 3u) << "the command line wins";
+    EXPECT_EQ(overridden.zone->OffsetMinutesAt(kSummer), 60);
+    EXPECT_EQ(overridden.clockUnixMs, 1735689600000);
+
+    // Only the comment lines before the first command are the header.
+    write("forms\n# agency: --seed 9\n");
+    AppOptions late;
+    ASSERT_EQ(Parse({"--script", script, "--tz", "0", "--clock", "0"}, late), -1);
+    EXPECT_NE(late.chosen.find("--seed "), std::string::npos);
+
+    for (const char* bad : {"# agency: --seed\n", "# agency: --seed x\n", "# agency: --frames 10\n",
+                            "# agency: --clock -5\n", "# agency: --tz Mars/Olympus\n"}) {
+        SCOPED_TRACE(bad);
+        write(bad);
+        AppOptions b;
+        EXPECT_EQ(Parse({"--script", script}, b), 2);
+    }
+    std::filesystem::remove(path);
+    AppOptions missing;
+    EXPECT_EQ(Parse({"--script", script}, missing), 2);
 }
 
 }  // namespace
