@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 
+#include "PresenterCommands.h"
 #include "platform/kernel/TzDatabaseZone.h"
 
 namespace QXGame::App {
@@ -81,16 +82,10 @@ bool ScriptHeaderOptions(const std::string& path, std::vector<std::string>& word
         if (start == std::string::npos) continue;
         if (line[start] != '#') break;
         if (line.compare(start, kTag.size(), kTag) != 0) continue;
-        std::string word;
-        for (char c : line.substr(start + kTag.size()) + " ") {
-            if (c == ' ' || c == '\t' || c == '\r') {
-                if (!word.empty()) words.push_back(std::move(word));
-                word.clear();
-            } else {
-                word += c;
-            }
-        }
-        break;
+        // Split the way a command line of the shell is (a zone name has no blanks to quote).
+        if (SplitWords(std::string_view(line).substr(start + kTag.size()), words, error)) return true;
+        error = path + ": its header '# agency:' has an " + error;
+        return false;
     }
     return true;
 }

@@ -153,7 +153,7 @@ TEST(AppOptionsTest, AScriptsHeaderPinsTheSeedTheClockAndTheZone) {
     EXPECT_NE(late.chosen.find("--seed "), std::string::npos);
 
     for (const char* bad : {"# agency: --seed\n", "# agency: --seed x\n", "# agency: --frames 10\n",
-                            "# agency: --clock -5\n", "# agency: --tz Mars/Olympus\n"}) {
+                            "# agency: --clock -5\n", "# agency: --tz Mars/Olympus\n", "# agency: --tz \"Europe/Paris\n"}) {
         SCOPED_TRACE(bad);
         write(bad);
         AppOptions b;
