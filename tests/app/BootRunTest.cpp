@@ -73,6 +73,10 @@ TEST_F(BootRunTest, AStopOrTheGamesQuitEndsALongWaitAndTheRunSaves) {
         out.str("");
         EXPECT_EQ(RunGame(GetHost(), options, out, err, &stop), c.exitCode) << out.str() << err.str();
         EXPECT_NE(out.str().find(c.says), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("open forms at the start:\nLoading    #1      10003 LaunchUI\n> wait 100"),
+                  std::string::npos)
+            << "the boot ran to the launch page before the first command\n"
+            << out.str();
         EXPECT_LE(Frame(), 302) << "the wait of 6000 frames ended at the stop";
         EXPECT_EQ(quits, 1);
         const int64_t logout = StoredLogout();
