@@ -34,15 +34,18 @@ void InstallStopSignals() {
 }
 
 // The quit the platform would deliver when the app is closed: one frame, in which every
-// listener and component stores what it holds.
+// listener and component stores what it holds. A quit the game asked for itself (its exit
+// dialog) is that quit: it is delivered now if still queued, and nothing runs after it.
 void QuitThroughLifecycle(Platform::Host& host) {
-    host.Lifecycle().InjectQuit();
+    if (host.Lifecycle().QuitRequested()) return;
+    if (!host.Lifecycle().QuitPending()) host.Lifecycle().InjectQuit();
     host.Step();
 }
 
 }  // namespace
 
-int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, std::ostream& err) {
+int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, std::ostream& err,
+            const std::atomic<bool>* stop) {
     const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     GameFrameworkOptions frameworkOptions;
     frameworkOptions.dataDir = options.dataDir;
@@ -60,12 +63,18 @@ int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, 
     GameFramework framework(host, frameworkOptions);
     framework.Procedures().AddFailureListener(
         [&err](const std::string& message) { err << "agency: boot failed: " << message << "\n" << std::flush; });
+    if (!stop) {
+        InstallStopSignals();
+        stop = &g_stop;
+    }
     framework.Start();
-    InstallStopSignals();
 
     int exitCode = 0;
     if (options.frames) {
-        for (int64_t i = 0; i < *options.frames && !g_stop && !framework.Procedures().HasFailed(); ++i) host.Step();
+        for (int64_t i = 0; i < *options.frames && !*stop && !host.Lifecycle().QuitRequested() &&
+                            !framework.Procedures().HasFailed();
+             ++i)
+            host.Step();
         if (!framework.Procedures().HasFailed()) {
             const std::string state = GameStateManager::CurrentStateName();
             out << fmt::format("agency: frame {}, {:.3f} s of game time, procedure {}, game state {}\n",
@@ -75,6 +84,8 @@ int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, 
     } else {
         PresenterOptions presenter;
         presenter.scriptPath = options.scriptPath;
+        presenter.output = &out;
+        presenter.stopRequested = [stop] { return stop->load(); };
         exitCode = RunPresenter(host, presenter);
     }
 

@@ -4,14 +4,19 @@
 // headless for a number of frames. The run ends through the app's life cycle: a quit is
 // delivered to the game (pending saves are written), then the settings store is flushed.
 //
-// Exit codes: 0; 1 when the boot failed (its message on stderr) or a script failed; 2 for
-// assets or a script that cannot be read.
+// Exit codes: 0; 1 when the boot failed (its message on stderr) or a script failed or was cut
+// short by a stop; 2 for assets or a script that cannot be read.
+//
+// A stop (`stop` set; without one, SIGINT, SIGTERM or SIGHUP, whose handlers RunGame installs)
+// is seen between any two frames: the run then ends the way a quit does, so the saves are written.
+#include <atomic>
 #include <iosfwd>
 
 #include "AppOptions.h"
 
 namespace QXGame::App {
 
-int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, std::ostream& err);
+int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, std::ostream& err,
+            const std::atomic<bool>* stop = nullptr);
 
 }  // namespace QXGame::App

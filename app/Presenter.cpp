@@ -17,12 +17,30 @@ int RunPresenter(Platform::Host& host, const PresenterOptions& options) {
         return 1;
     }
     UiDriver driver(host, *GameEntry::UI);
+    driver.SetStopCheck(options.stopRequested);
+    std::ifstream script;
     if (!options.scriptPath.empty()) {
-        std::ifstream script(options.scriptPath);
+        script.open(options.scriptPath);
         if (!script) {
             out << "agency: cannot read the script " << options.scriptPath << "\n";
             return 2;
         }
+    }
+    // Some form open and none still loading; a boot that fails before any form shows runs out
+    // the time and the presenter shows what there is.
+    driver.StepUntil(
+        [&] {
+            const std::vector<OpenFormInfo> forms = driver.Forms();
+            if (forms.empty()) return false;
+            for (const OpenFormInfo& f : forms)
+                if (f.loading) return false;
+            return true;
+        },
+        kFirstFormSeconds);
+    if (driver.StopAsked()) return options.scriptPath.empty() ? 0 : 1;
+    if (!options.scriptPath.empty()) {
+        out << "open forms at the start:\n";
+        CommandRunner(driver, out).PrintForms();
         return RunScript(driver, script, out, options.scriptPath);
     }
     return RunTextShell(driver, options.input ? *options.input : std::cin, out);

@@ -3,7 +3,10 @@
 // shell on a terminal or as a script run from a file (`agency --script FILE`). Game time moves
 // only when a command moves it, so a script replays the same session every time.
 //
-// main calls RunPresenter once the game is booted on the Host (GameEntry::UI installed).
+// main calls RunPresenter once the game is booted on the Host (GameEntry::UI installed). It
+// first runs the boot to its first form (the launch page on a first run), so the first prompt
+// or the first line of a script already sees what the player would.
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -20,7 +23,12 @@ struct PresenterOptions {
     // The shell reads these (default std::cin) and both write to `output` (default std::cout).
     std::istream* input = nullptr;
     std::ostream* output = nullptr;
+    // Asked between frames: true ends the presenter (Ctrl-C); the caller then quits the game.
+    std::function<bool()> stopRequested;
 };
+
+// The most game time the boot gets to show its first form before the presenter starts anyway.
+constexpr double kFirstFormSeconds = 30.0;
 
 int RunPresenter(Platform::Host& host, const PresenterOptions& options);
 

@@ -1,9 +1,12 @@
 #include "PresenterCommands.h"
 
+#include <fmt/core.h>
+
 #include <charconv>
 #include <cmath>
 #include <map>
 
+#include "platform/kernel/TextEncoding.h"
 #include "ui/UIFormType.h"
 
 namespace QXGame::App {
@@ -36,6 +39,7 @@ const std::map<std::string_view, Syntax>& Syntaxes() {
         {"expect-no-form", {CommandKind::ExpectNoForm, {"FORM"}}},
         {"expect-state", {CommandKind::ExpectState, {"NAME"}}},
         {"expect-text", {CommandKind::ExpectText, {"FORM", "TAG", "TEXT"}, true}},
+        {"expect-fail", {CommandKind::ExpectFail, {"COMMAND"}, true}},
         {"pause", {CommandKind::Pause, {"SECONDS"}}},
         {"help", {CommandKind::Help, {}}},
         {"quit", {CommandKind::Quit, {}}},
@@ -206,6 +210,18 @@ ParsedLine ParseCommandLine(std::string_view line) {
             }
         } else if (a == "TEXT") {
             cmd.text = RestOfLine(line, next);
+        } else if (a == "COMMAND") {
+            const std::string rest = RestOfLine(line, next);
+            ParsedLine inner = ParseCommandLine(rest);
+            if (!inner.error.empty()) {
+                out.error = inner.error;
+                return out;
+            }
+            if (inner.command->kind == CommandKind::ExpectFail) {
+                out.error = "expect-fail takes one command, not another expect-fail";
+                return out;
+            }
+            cmd.inner = std::make_shared<const Command>(std::move(*inner.command));
         }
         ++next;
     }
@@ -216,8 +232,28 @@ ParsedLine ParseCommandLine(std::string_view line) {
 std::string CommandHelp() {
     std::string h = "commands:\n";
     for (const auto& [name, syntax] : Syntaxes()) h += "  " + Usage(name, syntax) + "\n";
-    h += "FORM is a form id or its UIFormType name; TAG a binding tag or a node path under the form.\n";
+    h += "FORM is a form id or its UIFormType name; TAG a binding tag or a node path under the form.\n"
+         "One command moves at most 30 days of game time.\n";
     return h;
+}
+
+std::string Printable(std::string_view text) {
+    const std::string valid = Platform::ToValidUtf8(text);
+    std::string out;
+    out.reserve(valid.size());
+    for (size_t i = 0; i < valid.size(); ++i) {
+        const auto c = static_cast<unsigned char>(valid[i]);
+        if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c < 0x20 || c == 0x7f) out += fmt::format("\\x{:02x}", c);
+        // U+0080..U+009F, the C1 controls (CSI among them), are 0xC2 0x80..0x9F in UTF-8.
+        else if (c == 0xc2 && i + 1 < valid.size() && static_cast<unsigned char>(valid[i + 1]) <= 0x9f) {
+            out += fmt::format("\\u{:04x}", static_cast<unsigned char>(valid[i + 1]));
+            ++i;
+        } else out += valid[i];
+    }
+    return out;
 }
 
 }  // namespace QXGame::App

@@ -15,9 +15,12 @@
 //   until-form FORM SECONDS       step until the form is open, fail after SECONDS
 //   state | items                 the game state; the item counts
 //   expect-form FORM | expect-no-form FORM | expect-state NAME | expect-text FORM TAG TEXT
+//   expect-fail COMMAND           passes when the command is refused (it prints why)
 //   pause SECONDS                 the app goes to the background for SECONDS and comes back
 //   help | quit
+// A command moves at most 30 days of game time (UiDriver::kMaxSecondsPerCall); more is refused.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +45,7 @@ enum class CommandKind {
     ExpectNoForm,
     ExpectState,
     ExpectText,
+    ExpectFail,
     Pause,
     Help,
     Quit,
@@ -55,6 +59,7 @@ struct Command {
     bool on = false;     // toggle
     double number = 0;   // seconds, slider value
     int64_t frames = 0;  // step
+    std::shared_ptr<const Command> inner;  // expect-fail: the command expected to fail
 };
 
 struct ParsedLine {
@@ -71,5 +76,10 @@ ParsedLine ParseCommandLine(std::string_view line);
 
 // The usage text (what `help` prints).
 std::string CommandHelp();
+
+// `text` safe to print on a terminal: ill-formed UTF-8 becomes U+FFFD, and control characters
+// (C0, DEL, C1) are written as \n, \t, \r or \xNN, so that input (or a game text) can never
+// move the cursor, clear the screen or retitle the terminal when it is echoed.
+std::string Printable(std::string_view text);
 
 }  // namespace QXGame::App

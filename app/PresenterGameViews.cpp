@@ -2,7 +2,7 @@
 
 #include "core/states/GameStateManager.h"
 #include "core/data/ProxyManager.h"
-#include "ui/GameItemManager.h"
+#include "ui/GameItemProxy.h"
 #include "ui/GameItemType.h"
 
 namespace QXGame::App {
@@ -13,7 +13,8 @@ std::optional<std::string> CurrentGameStateName() {
 }
 
 std::optional<std::vector<ItemLine>> ItemCounts() {
-    if (!ProxyManager::GameItemProxy()) return std::nullopt;
+    const GameItemProxy* proxy = ProxyManager::GameItemProxy();
+    if (!proxy) return std::nullopt;
     // The counters the store keeps itself; anchors, shards, clothes and gifts live with the
     // roster, and cash by times is only ever a reward.
     static constexpr GameItemType kCounters[] = {
@@ -24,7 +25,11 @@ std::optional<std::vector<ItemLine>> ItemCounts() {
         GameItemType::SSRFragments,  GameItemType::DailyMissionPoint,
     };
     std::vector<ItemLine> lines;
-    for (GameItemType type : kCounters) lines.push_back({GameItemTypeName(type), GameItemManager::GetItemCount(type)});
+    // Looked up, never made: a counter the game has not used yet reads 0 and stays unsaved.
+    for (GameItemType type : kCounters) {
+        const SingleItemData* item = proxy->FindSingleItemData(type);
+        lines.push_back({GameItemTypeName(type), item ? item->count : 0});
+    }
     return lines;
 }
 

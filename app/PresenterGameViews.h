@@ -1,6 +1,7 @@
 #pragma once
 // What the presenter reads from the game beyond the forms: the current game state and the item
-// counts. Each answers none until the feature that owns it is part of the build.
+// counts. Each answers none until the feature that owns it is part of the build. Both only read:
+// a presenter command never changes (or saves) the game.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "PresenterGameViews.h"
+#include "platform/kernel/Host.h"
 #include "ui/UIFormType.h"
-#include "ui/UiDriver.h"
 
 namespace QXGame::App {
 
@@ -35,8 +35,35 @@ std::string FormLabel(int32_t formId) { return fmt::format("{} ({})", UIFormType
 CommandRunner::CommandRunner(UiDriver& driver, std::ostream& out) : _driver(driver), _out(out) {}
 
 CommandOutcome CommandRunner::Fail(const std::string& message) {
-    _out << "FAILED: " << message << "\n";
+    if (_holdFailures) _heldFailure = message;
+    else _out << "FAILED: " << Printable(message) << "\n";
     return CommandOutcome::Failed;
+}
+
+CommandOutcome CommandRunner::Stepped(const DriverResult& result) {
+    if (result) return CommandOutcome::Ok;
+    if (_driver.StopReason().empty()) return Fail(result.reason);
+    _out << Printable(result.reason) << "\n";
+    return CommandOutcome::Stopped;
+}
+
+std::string CommandRunner::EndReason() const {
+    std::string why = _driver.StopReason();
+    if (why.empty() && _driver.Host().Lifecycle().QuitPending()) why = "the game is quitting";
+    return why;
+}
+
+CommandOutcome CommandRunner::ExpectFail(const Command& inner) {
+    _holdFailures = true;
+    _heldFailure.clear();
+    const CommandOutcome r = Execute(inner);
+    _holdFailures = false;
+    if (r == CommandOutcome::Failed) {
+        _out << "refused, as expected: " << Printable(_heldFailure) << "\n";
+        return CommandOutcome::Ok;
+    }
+    if (r != CommandOutcome::Ok) return r;
+    return Fail("expected the command to be refused; it was carried out");
 }
 
 void CommandRunner::PrintForms() {
@@ -46,34 +73,35 @@ void CommandRunner::PrintForms() {
         return;
     }
     for (const OpenFormInfo& f : forms) {
-        _out << fmt::format("{:<10} #{:<4} {:>7} {}{}\n", f.group, f.serialId, f.formId, f.name,
-                            f.loading ? " (loading)" : (f.animationFinished ? "" : " (opening)"));
+        _out << fmt::format("{:<10} #{:<4} {:>7} {}{}\n", Printable(f.group), f.serialId, f.formId, Printable(f.name),
+                            f.loading ? " (loading)"
+                                      : (f.closing ? " (closing)" : (f.animationFinished ? "" : " (opening)")));
     }
 }
 
 CommandOutcome CommandRunner::Show(int32_t formId) {
     std::optional<FormDescription> d = _driver.Describe(formId);
-    if (!d) return Fail(FormLabel(formId) + " is not open");
+    if (!d) return Fail(_driver.WhyNotOpen(formId));
     _out << fmt::format("{} in {} #{}{}\n", FormLabel(formId), d->form.group, d->form.serialId,
                         d->form.animationFinished ? "" : " (opening)");
     for (const WidgetInfo& w : d->widgets) {
         if (w.kind == WidgetKind::Node && w.tag.empty()) continue;
-        std::string line = fmt::format("  {:<7} {}", KindName(w.kind), w.path);
-        if (!w.tag.empty()) line += " [" + w.tag + "]";
+        std::string line = fmt::format("  {:<7} {}", KindName(w.kind), Printable(w.path));
+        if (!w.tag.empty()) line += " [" + Printable(w.tag) + "]";
         if (!w.active) line += " (hidden)";
         switch (w.kind) {
-            case WidgetKind::Text: line += " \"" + w.text + "\""; break;
-            case WidgetKind::InputField: line += " \"" + w.text + "\""; break;
+            case WidgetKind::Text: line += " \"" + Printable(w.text) + "\""; break;
+            case WidgetKind::InputField: line += " \"" + Printable(w.text) + "\""; break;
             case WidgetKind::Toggle: line += w.isOn ? " on" : " off"; break;
             case WidgetKind::Slider: line += fmt::format(" {:g}", w.value); break;
             case WidgetKind::Image:
-                line += w.sprite.empty() ? " (no sprite)" : " " + w.atlas + "/" + w.sprite;
+                line += w.sprite.empty() ? " (no sprite)" : " " + Printable(w.atlas + "/" + w.sprite);
                 break;
             default: break;
         }
         if (w.kind == WidgetKind::Button || w.kind == WidgetKind::Toggle || w.kind == WidgetKind::Slider ||
             w.kind == WidgetKind::InputField) {
-            if (!w.clickable && w.active) line += " - refused: " + w.refusal;
+            if (!w.clickable && w.active) line += " - refused: " + Printable(w.refusal);
         }
         _out << line << "\n";
     }
@@ -100,22 +128,29 @@ CommandOutcome CommandRunner::Execute(const Command& c) {
             _out << "ok\n";
             return CommandOutcome::Ok;
         }
-        case CommandKind::Back:
-            _driver.Back();
-            _driver.Step(1);
-            _out << "back key\n";
+        case CommandKind::Back: {
+            if (std::string why = _driver.StopReason(); !why.empty()) return Stepped({false, "stopped: " + why});
+            const BackResult r = _driver.Back();
+            std::string said;
+            auto add = [&](const std::vector<OpenFormInfo>& forms, const char* verb) {
+                for (const OpenFormInfo& f : forms)
+                    said += fmt::format("{}{} {}", said.empty() ? "" : "; ", verb, FormLabel(f.formId));
+            };
+            add(r.closed, "closed");
+            add(r.closing, "closing");
+            add(r.opened, "opened");
+            _out << "back key: " << (said.empty() ? std::string("nothing happened") : said) << "\n";
             return CommandOutcome::Ok;
+        }
         case CommandKind::Wait:
-            _driver.Wait(c.number);
-            return CommandOutcome::Ok;
+            return Stepped(_driver.Wait(c.number));
         case CommandKind::Step:
-            _driver.Step(c.frames);
-            return CommandOutcome::Ok;
-        case CommandKind::UntilForm:
-            if (!_driver.UntilForm(c.formId, c.number))
-                return Fail(fmt::format("{} did not open within {:g} s", FormLabel(c.formId), c.number));
-            _out << FormLabel(c.formId) << " is open\n";
-            return CommandOutcome::Ok;
+            return Stepped(_driver.Step(c.frames));
+        case CommandKind::UntilForm: {
+            const CommandOutcome r = Stepped(_driver.UntilForm(c.formId, c.number));
+            if (r == CommandOutcome::Ok) _out << FormLabel(c.formId) << " is open\n";
+            return r;
+        }
         case CommandKind::State: {
             std::optional<std::string> s = CurrentGameStateName();
             _out << (s ? *s : std::string("not available")) << "\n";
@@ -147,7 +182,7 @@ CommandOutcome CommandRunner::Execute(const Command& c) {
         }
         case CommandKind::ExpectText: {
             std::optional<FormDescription> d = _driver.Describe(c.formId);
-            if (!d) return Fail(FormLabel(c.formId) + " is not open");
+            if (!d) return Fail(_driver.WhyNotOpen(c.formId));
             for (const WidgetInfo& w : d->widgets) {
                 if (w.tag != c.target && w.path != c.target) continue;
                 if (w.kind != WidgetKind::Text && w.kind != WidgetKind::InputField) continue;
@@ -157,10 +192,13 @@ CommandOutcome CommandRunner::Execute(const Command& c) {
             }
             return Fail(FormLabel(c.formId) + " has no text " + c.target);
         }
-        case CommandKind::Pause:
-            _driver.Pause(c.number);
-            _out << fmt::format("back after {:g} s in the background\n", c.number);
-            return CommandOutcome::Ok;
+        case CommandKind::ExpectFail:
+            return ExpectFail(*c.inner);
+        case CommandKind::Pause: {
+            const CommandOutcome r = Stepped(_driver.Pause(c.number));
+            if (r == CommandOutcome::Ok) _out << fmt::format("back after {:g} s in the background\n", c.number);
+            return r;
+        }
         case CommandKind::Help:
             _out << CommandHelp();
             return CommandOutcome::Ok;
@@ -186,29 +224,47 @@ int RunScript(UiDriver& driver, std::istream& script, std::ostream& out, std::st
         ++number;
         ParsedLine p = ParseCommandLine(line);
         if (!p.error.empty()) {
-            out << fmt::format("{}:{}: {}\nFAILED: {}\n", scriptName, number, line, p.error);
+            out << fmt::format("{}:{}: {}\nFAILED: {}\n", scriptName, number, Printable(line), Printable(p.error));
             return 1;
         }
         if (!p.command) continue;
-        out << "> " << line << "\n";
+        out << "> " << Printable(line) << "\n";
         const CommandOutcome r = runner.Execute(*p.command);
+        if (r == CommandOutcome::Quit) return 0;
+        if (std::string why = runner.EndReason(); !why.empty()) {
+            // The game asked to quit (its exit dialog): the script ends as with `quit`.
+            if (!driver.StopAsked()) {
+                out << fmt::format("{}:{}: {}; the script ends here\n", scriptName, number, why);
+                return 0;
+            }
+            out << fmt::format("{}:{}: stopped ({}); the script ends here\n", scriptName, number, why);
+            return 1;
+        }
         if (r == CommandOutcome::Failed) {
             out << fmt::format("{}:{}: the script stops here\n", scriptName, number);
             return 1;
         }
-        if (r == CommandOutcome::Quit) return 0;
     }
     return 0;
 }
 
 int RunTextShell(UiDriver& driver, std::istream& in, std::ostream& out) {
     CommandRunner runner(driver, out);
-    out << "agency text shell; 'help' lists the commands.\n";
+    out << "agency text shell; 'help' lists the commands. Open forms:\n";
+    runner.PrintForms();
     std::string line;
     while (true) {
         out << "agency> " << std::flush;
-        if (!std::getline(in, line)) break;
+        if (!std::getline(in, line)) {
+            // Ctrl-C at the prompt ends the read (the app's handler does not restart it).
+            if (driver.StopAsked()) out << "\nleaving: a stop was asked for\n";
+            break;
+        }
         if (runner.ExecuteLine(line) == CommandOutcome::Quit) break;
+        if (std::string why = runner.EndReason(); !why.empty()) {
+            out << "leaving: " << why << "\n";
+            break;
+        }
     }
     return 0;
 }

@@ -1,20 +1,19 @@
 #pragma once
 // Runs presenter commands against the UI driver and prints what they show. The shell and the
 // script mode share it; they differ only in what a failure does (the shell goes on, a script
-// stops with a non-zero exit).
+// stops with a non-zero exit). Both end once a stop was asked for (the driver's stop check) or
+// the game asked to quit (the exit dialog's confirm): the caller then delivers the quit.
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include "PresenterCommands.h"
-
-namespace QXGame {
-class UiDriver;
-}
+#include "ui/UiDriver.h"
 
 namespace QXGame::App {
 
-enum class CommandOutcome { Ok, Failed, Quit };
+// Stopped: stepping ended early (a stop, or the game quit); the presenter ends.
+enum class CommandOutcome { Ok, Failed, Quit, Stopped };
 
 class CommandRunner {
 public:
@@ -23,19 +22,29 @@ public:
     CommandOutcome Execute(const Command& command);
     // Parses and runs one line; blank and comment lines are Ok. A line that does not parse fails.
     CommandOutcome ExecuteLine(std::string_view line);
+    // Why the presenter must end now (a stop was asked for, the game is quitting), or empty.
+    std::string EndReason() const;
+    void PrintForms();
 
 private:
     CommandOutcome Fail(const std::string& message);
-    void PrintForms();
+    // A stepping command's result: ok, refused (Failed) or cut short (Stopped).
+    CommandOutcome Stepped(const DriverResult& result);
     CommandOutcome Show(int32_t formId);
+    CommandOutcome ExpectFail(const Command& inner);
 
     UiDriver& _driver;
     std::ostream& _out;
+    // expect-fail runs its command with failures kept here instead of printed.
+    bool _holdFailures = false;
+    std::string _heldFailure;
 };
 
-// Every line of `script` in order; stops at the first failure. Returns the exit code (0 or 1).
+// Every line of `script` in order; stops at the first failure. Returns the exit code: 0 (also
+// when the game asked to quit), 1 at a failure or when a stop cut the script short.
 int RunScript(UiDriver& driver, std::istream& script, std::ostream& out, std::string_view scriptName);
-// The interactive loop: prompt, read, run, until quit or the end of input. Returns 0.
+// The interactive loop: prompt, read, run, until quit, a stop, the game quitting or the end of
+// input. Returns 0.
 int RunTextShell(UiDriver& driver, std::istream& in, std::ostream& out);
 
 }  // namespace QXGame::App

@@ -1,11 +1,15 @@
 #include "ui/UiDriver.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "platform/kernel/Host.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputRouting.h"
+#include "platform/ui/UICanvas.h"
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UIComponent.h"
 #include "platform/ui/UIText.h"
@@ -36,6 +40,8 @@ OpenFormInfo InfoOf(const Platform::UIForm& form) {
     info.name = UIFormTypeText(info.formId);
     const auto* logic = form.LogicAs<UGuiForm>();
     info.animationFinished = logic ? logic->UIAnimationFinish() : true;
+    const auto* raycaster = form.gameObject() ? form.gameObject()->GetComponent<Platform::GraphicRaycaster>() : nullptr;
+    info.closing = info.animationFinished && raycaster && !raycaster->Enabled();
     return info;
 }
 
@@ -138,12 +144,16 @@ std::optional<FormDescription> UiDriver::Describe(int32_t formId) const {
     return d;
 }
 
+std::string UiDriver::WhyNotOpen(int32_t formId) const {
+    bool loading = false;
+    for (const OpenFormInfo& f : Forms()) loading = loading || (f.loading && f.formId == formId);
+    return UIFormTypeText(formId) + (loading ? " is still loading" : " is not open");
+}
+
 GameObject* UiDriver::Resolve(int32_t formId, std::string_view target, std::string& why) const {
     UGuiForm* form = FindForm(formId);
     if (!form) {
-        bool loading = false;
-        for (const OpenFormInfo& f : Forms()) loading = loading || (f.loading && f.formId == formId);
-        why = UIFormTypeText(formId) + (loading ? " is still loading" : " is not open");
+        why = WhyNotOpen(formId);
         return nullptr;
     }
     const std::string key(target);
@@ -194,30 +204,90 @@ DriverResult UiDriver::Type(int32_t formId, std::string_view target, std::string
     return {r.Accepted(), r.reason};
 }
 
-void UiDriver::Back() { _host.Input().InjectKeyDown(Platform::KeyCode::Escape); }
-
-void UiDriver::Step(int64_t frames) {
-    if (frames > 0) _host.StepFrames(frames);
+BackResult UiDriver::Back() {
+    const std::vector<OpenFormInfo> before = Forms();
+    _host.Input().InjectKeyDown(Platform::KeyCode::Escape);
+    _host.Step();
+    const std::vector<OpenFormInfo> after = Forms();
+    BackResult r;
+    auto find = [](const std::vector<OpenFormInfo>& list, int32_t serial) -> const OpenFormInfo* {
+        for (const OpenFormInfo& f : list)
+            if (f.serialId == serial) return &f;
+        return nullptr;
+    };
+    for (const OpenFormInfo& f : before)
+        if (!find(after, f.serialId)) r.closed.push_back(f);
+    for (const OpenFormInfo& f : after) {
+        const OpenFormInfo* was = find(before, f.serialId);
+        if (!was) r.opened.push_back(f);
+        else if (f.closing && !was->closing) r.closing.push_back(f);
+    }
+    return r;
 }
 
-static int64_t FramesFor(const Platform::Host& host, double seconds) {
-    const double dt = host.Time().fixedDeltaTime;
+std::string UiDriver::StopReason() const {
+    if (StopAsked()) return "a stop was asked for";
+    if (_host.Lifecycle().QuitRequested()) return "the game has quit";
+    return {};
+}
+
+std::string UiDriver::RefuseSeconds(double seconds, std::string_view what) const {
+    if (!(seconds <= kMaxSecondsPerCall))
+        return fmt::format("{} {:g} s is more than the {:g} days ({:.0f} s) of game time allowed at once", what,
+                           seconds, kMaxSecondsPerCall / 86400.0, kMaxSecondsPerCall);
+    return {};
+}
+
+int64_t UiDriver::FramesFor(double seconds) const {
+    const double dt = _host.Time().fixedDeltaTime;
     if (!(seconds > 0.0) || !(dt > 0.0)) return 0;
-    return static_cast<int64_t>(std::llround(seconds / dt));
+    // Bounded by RefuseSeconds; the clamp only guards a fixed step far below a microsecond.
+    return static_cast<int64_t>(std::min(std::round(seconds / dt), 1e15));
 }
 
-void UiDriver::Wait(double seconds) { Step(FramesFor(_host, seconds)); }
-
-bool UiDriver::UntilForm(int32_t formId, double seconds) {
-    const int64_t frames = FramesFor(_host, seconds);
-    return _host.RunUntil([&] { return FindForm(formId) != nullptr; }, static_cast<int>(std::min<int64_t>(frames, INT32_MAX)));
+DriverResult UiDriver::Step(int64_t frames) {
+    const double dt = _host.Time().fixedDeltaTime;
+    if (frames > 0 && static_cast<double>(frames) * dt > kMaxSecondsPerCall)
+        return {false, fmt::format("{} frames are {:g} s, more than the {:g} days ({:.0f} s) of game time allowed at once",
+                                   frames, static_cast<double>(frames) * dt, kMaxSecondsPerCall / 86400.0,
+                                   kMaxSecondsPerCall)};
+    for (int64_t i = 0; i < frames; ++i) {
+        if (std::string why = StopReason(); !why.empty())
+            return {false, fmt::format("stopped after {} of {} frames: {}", i, frames, why)};
+        _host.Step();
+    }
+    return {true, {}};
 }
 
-void UiDriver::Pause(double seconds) {
+DriverResult UiDriver::Wait(double seconds) {
+    if (std::string why = RefuseSeconds(seconds, "waiting"); !why.empty()) return {false, why};
+    return Step(FramesFor(seconds));
+}
+
+DriverResult UiDriver::StepUntil(const std::function<bool()>& done, double seconds, std::string_view failure) {
+    if (std::string why = RefuseSeconds(seconds, "waiting"); !why.empty()) return {false, why};
+    const int64_t frames = FramesFor(seconds);
+    for (int64_t i = 0;; ++i) {
+        if (done()) return {true, {}};
+        if (i >= frames) return {false, fmt::format("{} within {:g} s", failure, seconds)};
+        if (std::string why = StopReason(); !why.empty()) return {false, fmt::format("stopped: {}", why)};
+        _host.Step();
+    }
+}
+
+DriverResult UiDriver::UntilForm(int32_t formId, double seconds) {
+    return StepUntil([&] { return FindForm(formId) != nullptr; }, seconds,
+                     fmt::format("{} ({}) did not open", UIFormTypeText(formId), formId));
+}
+
+DriverResult UiDriver::Pause(double seconds) {
+    if (std::string why = RefuseSeconds(seconds, "a pause of"); !why.empty()) return {false, why};
+    if (std::string why = StopReason(); !why.empty()) return {false, fmt::format("stopped: {}", why)};
     _host.Lifecycle().InjectPause(seconds);
     _host.Step();
     _host.Lifecycle().InjectResume();
     _host.Step();
+    return {true, {}};
 }
 
 }  // namespace QXGame

@@ -4,7 +4,11 @@
 // (frames and game seconds). A presenter prints what this returns; a test asserts on it. It
 // never reaches past the widgets' own input routing, so a click the player could not make is
 // refused here too, with the reason.
+//
+// Stepping runs frame by frame and ends early, between two frames, once the stop check says so
+// (the app's Ctrl-C) or once the game has taken a quit: a game told to quit plays no more frames.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +31,9 @@ struct OpenFormInfo {
     std::string name;          // the UIFormType name, or the id's number
     bool loading = false;      // requested, not arrived yet
     bool animationFinished = false;
+    // Open, its opening over, and its raycaster switched off: a dialog playing its closing
+    // animation (it leaves the list when that ends).
+    bool closing = false;
 };
 
 enum class WidgetKind { Node, Text, Button, Toggle, Slider, InputField, Image };
@@ -55,15 +62,34 @@ struct DriverResult {
     explicit operator bool() const { return ok; }
 };
 
+// What one press of the back key changed, by form instance.
+struct BackResult {
+    std::vector<OpenFormInfo> closed;   // gone from the list
+    std::vector<OpenFormInfo> closing;  // began their closing animation
+    std::vector<OpenFormInfo> opened;   // new in the list (open or loading)
+};
+
 class UiDriver {
 public:
+    // The most game time one call may move (30 days). More is refused: a slip of the keyboard
+    // must not run the game for years, and frame counts stay far from any overflow.
+    static constexpr double kMaxSecondsPerCall = 30.0 * 24.0 * 60.0 * 60.0;
+
     UiDriver(Platform::Host& host, Platform::UIComponent& ui);
+
+    // Asked between any two frames of a stepping call; true ends the call.
+    void SetStopCheck(std::function<bool()> stop) { _stop = std::move(stop); }
+    bool StopAsked() const { return _stop && _stop(); }
+    // Why stepping must not go on (a stop was asked for, or the game has quit), or empty.
+    std::string StopReason() const;
 
     // Every open or loading form, bottom group first, each group bottom form first.
     std::vector<OpenFormInfo> Forms() const;
     // The open form of that id (the top-most one when several instances are open).
     UGuiForm* FindForm(int32_t formId) const;
     std::optional<FormDescription> Describe(int32_t formId) const;
+    // "SettingUI is still loading" or "SettingUI is not open", for a form FindForm does not find.
+    std::string WhyNotOpen(int32_t formId) const;
 
     // The target is a binding tag of the form, or a node path relative to the form's root.
     DriverResult Click(int32_t formId, std::string_view target);
@@ -71,25 +97,34 @@ public:
     DriverResult Slide(int32_t formId, std::string_view target, float value);
     DriverResult Type(int32_t formId, std::string_view target, std::string_view text);
 
-    // The Android back key, delivered in the next frame's input (the caller steps the frame).
-    void Back();
+    // The Android back key, delivered by one frame step; what it did to the forms.
+    BackResult Back();
 
-    // Frames of the host's fixed step; game seconds as whole frames at the fixed step.
-    void Step(int64_t frames = 1);
-    void Wait(double seconds);
+    // Frames of the host's fixed step; game seconds as whole frames at the fixed step. Each
+    // refuses more than kMaxSecondsPerCall of game time (moving nothing) and fails when stepping
+    // was stopped before the end (StopReason says why).
+    DriverResult Step(int64_t frames = 1);
+    DriverResult Wait(double seconds);
+    // Steps until `done` (asked before each frame), at most `seconds` of game time; when time
+    // runs out the reason is "<failure> within <seconds> s".
+    DriverResult StepUntil(const std::function<bool()>& done, double seconds, std::string_view failure = "not done");
     // Steps until the form is open (arrived, not loading), at most `seconds` of game time.
-    bool UntilForm(int32_t formId, double seconds);
+    DriverResult UntilForm(int32_t formId, double seconds);
     // The app goes to the background for `seconds` and comes back (two frames: pause, resume).
-    void Pause(double seconds);
+    DriverResult Pause(double seconds);
 
     Platform::Host& Host() const { return _host; }
     Platform::UIComponent& UI() const { return _ui; }
 
 private:
     Platform::GameObject* Resolve(int32_t formId, std::string_view target, std::string& why) const;
+    // Empty when `seconds` may be moved; else the refusal.
+    std::string RefuseSeconds(double seconds, std::string_view what) const;
+    int64_t FramesFor(double seconds) const;
 
     Platform::Host& _host;
     Platform::UIComponent& _ui;
+    std::function<bool()> _stop;
 };
 
 }  // namespace QXGame

@@ -4,7 +4,10 @@
 #include <sstream>
 
 #include "PresenterCommands.h"
+#include "PresenterGameViews.h"
 #include "ScriptRunner.h"
+#include "business/EconomyFixture.h"
+#include "core/launch/AndroidExitUI.h"
 #include "ui/FormTestFixture.h"
 #include "ui/UiDriver.h"
 
@@ -42,6 +45,12 @@ TEST(PresenterCommandsTest, Parsing) {
         {"forms now", false, CommandKind::Help, 0, "", ""},
         {"dance", false, CommandKind::Help, 0, "", ""},
         {"type NameUI Input \"open", false, CommandKind::Help, 0, "", ""},
+        {"expect-fail wait 1e30", true, CommandKind::ExpectFail, 0, "", ""},
+        {"expect-fail click SettingUI Close  # under the mask", true, CommandKind::ExpectFail, 0, "", ""},
+        {"expect-fail", false, CommandKind::Help, 0, "", ""},
+        {"expect-fail dance", false, CommandKind::Help, 0, "", ""},
+        {"expect-fail wait soon", false, CommandKind::Help, 0, "", ""},
+        {"expect-fail expect-fail wait 1e30", false, CommandKind::Help, 0, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -63,11 +72,37 @@ TEST(PresenterCommandsTest, Parsing) {
     numbers = ParseCommandLine("step 12");
     ASSERT_TRUE(numbers.command);
     EXPECT_EQ(numbers.command->frames, 12);
+    ParsedLine fail = ParseCommandLine("expect-fail click SettingUI Close  # under the mask");
+    ASSERT_TRUE(fail.command && fail.command->inner);
+    EXPECT_EQ(fail.command->inner->kind, CommandKind::Click);
+    EXPECT_EQ(fail.command->inner->formId, 10001);
+    EXPECT_EQ(fail.command->inner->target, "Close");
     for (const char* quiet : {"", "   ", "# a comment"}) {
         ParsedLine p = ParseCommandLine(quiet);
         EXPECT_TRUE(p.error.empty());
         EXPECT_FALSE(p.command);
     }
+}
+
+TEST(PresenterCommandsTest, PrintableTextHoldsNoControlBytes) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"plain text", "plain text"},
+        {"Caf\xc3\xa9 \xe2\x82\xac", "Caf\xc3\xa9 \xe2\x82\xac"},  // UTF-8 stays
+        {"\x1b[2J\x1b]0;owned\x07", "\\x1b[2J\\x1b]0;owned\\x07"},
+        {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+        {"del\x7f", "del\\x7f"},
+        {"csi \xc2\x9b" "31m", "csi \\u009b31m"},                 // a C1 control in UTF-8
+        {"lone \x9b" "31m", "lone \xef\xbf\xbd" "31m"},          // an ill-formed byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        EXPECT_EQ(Printable(c.in), c.out);
+    }
+    EXPECT_EQ(Printable(std::string("nul\0here", 8)), "nul\\x00here");
 }
 
 class PresenterScriptTest : public Testing::FormFixture {
@@ -136,6 +171,128 @@ TEST_F(PresenterScriptTest, TheShellGoesOnAfterAFailure) {
     EXPECT_EQ(RunTextShell(*driver, in, out), 0);
     EXPECT_EQ(Frame() - before, 2);
     EXPECT_NE(out.str().find("FAILED: expected SettingUI"), std::string::npos);
+}
+
+TEST_F(PresenterScriptTest, CommandsSayWhatHappenedAndNeverEchoControlBytes) {
+    struct Case {
+        const char* script;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"back\n", 0, "back key: nothing happened"},
+        {"expect-fail wait 1e30\n", 0,
+         "refused, as expected: waiting 1e+30 s is more than the 30 days (2592000 s) of game time allowed at once"},
+        {"wait 1e30\n", 1, "FAILED: waiting 1e+30 s is more than the 30 days"},
+        {"expect-fail pause 1e16\n", 0, "refused, as expected: a pause of 1e+16 s"},
+        {"expect-fail until-form SettingUI 1e30\n", 0, "refused, as expected: waiting 1e+30 s"},
+        {"expect-fail step 0\n", 1, "FAILED: expected the command to be refused; it was carried out"},
+        {"click SettingUI \x1b[2J\n", 1, "> click SettingUI \\x1b[2J\nFAILED: SettingUI is not open"},
+        {"expect-text UIMainForm Title \"\x1b]0;x\x07\"\n", 1, "to show \"\\x1b]0;x\\x07\""},
+        {"dance\x1b[31m\n", 1, "unknown command 'dance\\x1b[31m'"},
+    };
+    UIComponentExtend::OpenUIForm(*ui, 10005);
+    StepFrames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const int64_t before = Frame();
+        EXPECT_EQ(Run(c.script), c.exitCode);
+        EXPECT_NE(out.str().find(c.says), std::string::npos) << out.str();
+        EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << out.str();
+        EXPECT_EQ(out.str().find('\x07'), std::string::npos) << out.str();
+        EXPECT_LE(Frame() - before, 1) << "a refused wait moves no time";
+    }
+
+    // A form still on its way is "still loading" to show as to click.
+    UIComponentExtend::OpenUIForm(*ui, 10001);
+    EXPECT_EQ(Run("show SettingUI\n"), 1);
+    EXPECT_NE(out.str().find("FAILED: SettingUI is still loading"), std::string::npos) << out.str();
+    EXPECT_EQ(Run("expect-text SettingUI panel/Title x\n"), 1);
+    EXPECT_NE(out.str().find("FAILED: SettingUI is still loading"), std::string::npos) << out.str();
+}
+
+// The exit dialog's confirm asks the game to quit: both loops end there, and the quit is still
+// waiting to be delivered by the app (one frame), not lost in frames played after it.
+class PresenterExitTest : public PresenterScriptTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PresenterExitTest, TheExitDialogsConfirmEndsTheLoop) {
+    const bool shell = GetParam();
+    Testing::TestForm exit{11000, "Dialog-0", false, false, UIFormBase::PopUpDialog};
+    exit.registered = false;
+    exit.path = AndroidExitUI::AssetPath;
+    AddForm(exit);
+    AndroidExitUI::RegisterTemplate();
+    int quits = 0;
+    GetHost().Lifecycle().AddQuitListener([&] { ++quits; });
+    UIComponentExtend::OpenUIForm(*ui, 11000);
+
+    const std::string script = "until-form AndroidExitUI 1\nwait 0.5\nclick AndroidExitUI Confirm\nwait 5\n";
+    const int64_t before = Frame();
+    int code = 0;
+    if (shell) {
+        std::istringstream in(script);
+        code = RunTextShell(*driver, in, out);
+    } else {
+        code = Run(script);
+    }
+    EXPECT_EQ(code, 0) << out.str();
+    EXPECT_LT(Frame() - before, 60) << "the wait after the confirm must not run";
+    EXPECT_TRUE(GetHost().Lifecycle().QuitPending());
+    EXPECT_EQ(quits, 0) << "delivered by the app's quit frame, not during play";
+    EXPECT_NE(out.str().find("the game is quitting"), std::string::npos) << out.str();
+    GetHost().Step();
+    EXPECT_EQ(quits, 1);
+    FormTemplates::Unregister(11000);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScriptAndShell, PresenterExitTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Shell" : "Script"; });
+
+// Ctrl-C in the app sets the stop flag: a long wait ends at the next frame, and so does the
+// script or the shell.
+TEST_F(PresenterScriptTest, AStopEndsALongWaitAndTheLoop) {
+    int64_t stopAt = -1;
+    driver->SetStopCheck([&] { return stopAt >= 0 && Frame() >= stopAt; });
+    stopAt = Frame() + 10;
+    int64_t before = Frame();
+    EXPECT_EQ(Run("wait 1e6\nstep 1000\n"), 1);
+    EXPECT_EQ(Frame() - before, 10);
+    EXPECT_NE(out.str().find("stopped after 10 of "), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("test.txt:1: stopped (a stop was asked for); the script ends here"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("FAILED"), std::string::npos) << out.str();
+
+    stopAt = Frame() + 10;
+    before = Frame();
+    std::istringstream in("wait 1e6\nstep 1000\n");
+    out.str("");
+    EXPECT_EQ(RunTextShell(*driver, in, out), 0);
+    EXPECT_EQ(Frame() - before, 10);
+    EXPECT_NE(out.str().find("leaving: a stop was asked for"), std::string::npos) << out.str();
+}
+
+// `items` reads the counters: it makes none and asks for no save.
+class PresenterItemsTest : public EconomyTest::EconomyFixture {};
+
+TEST_F(PresenterItemsTest, ItemsOnlyRead) {
+    StartGame();
+    SetCount(GameItemType::Diamond, 12);
+    ProxyManager::Instance()->FlushPendingSaves();
+    ASSERT_FALSE(Items().HasPendingSave());
+    const size_t counters = Items().Data.singleItemDataList.size();
+    const std::string saved = Items().ProxyDataJson();
+
+    const std::optional<std::vector<ItemLine>> lines = ItemCounts();
+    ASSERT_TRUE(lines);
+    EXPECT_GT(lines->size(), counters) << "the list shows counters the game has not made yet";
+    int64_t diamonds = -1;
+    for (const ItemLine& l : *lines)
+        if (l.name == "Diamond") diamonds = l.count;
+    EXPECT_EQ(diamonds, 12);
+    EXPECT_EQ(Items().Data.singleItemDataList.size(), counters);
+    EXPECT_EQ(Items().ProxyDataJson(), saved);
+    EXPECT_FALSE(Items().HasPendingSave());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/launch/AndroidExitUI.h"
 #include "ui/FormTestFixture.h"
 #include "platform/kernel/Host.h"
 #include "ui/UiDriver.h"
@@ -168,14 +169,160 @@ TEST_F(UiDriverTest, TimeMovesOnlyWhenAskedTo) {
     driver->Step(3);
     EXPECT_EQ(Frame() - start, 63);
     driver->Back();
-    EXPECT_EQ(Frame() - start, 63);
-    StepFrames(1);
+    EXPECT_EQ(Frame() - start, 64) << "the key goes in with one frame";
     EXPECT_TRUE(GetHost().Input().GetKeyDown(Platform::KeyCode::Escape));
     EXPECT_FALSE(driver->UntilForm(10005, 0.5)) << "never asked for";
     Open(10005);
     EXPECT_TRUE(driver->UntilForm(10005, 0.5));
     driver->Pause(30.0);
     EXPECT_DOUBLE_EQ(GetHost().Lifecycle().LastBackgroundSeconds(), 30.0);
+}
+
+// Bounds first: no call moves more than 30 days of game time, and a refused one moves nothing.
+TEST_F(UiDriverTest, TimeBeyondTheBoundIsRefusedAndMovesNothing) {
+    Open(10005);
+    struct Case {
+        const char* name;
+        std::function<DriverResult()> call;
+        const char* says;
+    };
+    const double bound = UiDriver::kMaxSecondsPerCall;
+    const Case cases[] = {
+        {"wait 1e30", [&] { return driver->Wait(1e30); }, "waiting 1e+30 s is more than the 30 days (2592000 s)"},
+        {"wait a second past the bound", [&] { return driver->Wait(bound + 1.0); }, "waiting 2.592e+06 s"},
+        {"until-form 1e30", [&] { return driver->UntilForm(10001, 1e30); }, "waiting 1e+30 s is more than"},
+        {"pause 1e15", [&] { return driver->Pause(1e15); }, "a pause of 1e+15 s is more than the 30 days"},
+        {"pause 1e16", [&] { return driver->Pause(1e16); }, "a pause of 1e+16 s"},
+        {"step 2^62", [&] { return driver->Step(int64_t{1} << 62); }, "4611686018427387904 frames are"},
+        {"step 30 days and a frame", [&] { return driver->Step(static_cast<int64_t>(bound * 60) + 1); },
+         "155520001 frames are"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t frame = Frame();
+        const int64_t clock = GetHost().NowUnixMs();
+        const DriverResult r = c.call();
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.reason.find(c.says), std::string::npos) << r.reason;
+        EXPECT_EQ(Frame(), frame);
+        EXPECT_EQ(GetHost().NowUnixMs(), clock);
+        EXPECT_FALSE(GetHost().Lifecycle().IsPaused());
+    }
+    // Up to the bound is fine: an hour in the background moves the clock by that hour.
+    const int64_t clock = GetHost().NowUnixMs();
+    EXPECT_TRUE(driver->Pause(3600.0));
+    EXPECT_GE(GetHost().NowUnixMs() - clock, 3600 * 1000);
+    EXPECT_LT(GetHost().NowUnixMs() - clock, 3600 * 1000 + 100);
+}
+
+// Stepping looks at the stop check and at the game's quit between any two frames.
+TEST_F(UiDriverTest, AStopOrAQuitEndsEveryStepBetweenFrames) {
+    int64_t stopAt = -1;
+    driver->SetStopCheck([&] { return stopAt >= 0 && Frame() >= stopAt; });
+    struct Case {
+        const char* name;
+        std::function<DriverResult()> call;
+    };
+    const Case cases[] = {
+        {"wait", [&] { return driver->Wait(1e6); }},
+        {"step", [&] { return driver->Step(60'000'000); }},
+        {"until-form", [&] { return driver->UntilForm(10005, 1e6); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stopAt = Frame() + 5;
+        const DriverResult r = c.call();
+        EXPECT_FALSE(r);
+        EXPECT_EQ(Frame(), stopAt);
+        EXPECT_NE(r.reason.find("a stop was asked for"), std::string::npos) << r.reason;
+        EXPECT_EQ(driver->StopReason(), "a stop was asked for");
+        EXPECT_FALSE(driver->Pause(1.0)) << "nor does a pause start";
+        EXPECT_EQ(Frame(), stopAt);
+    }
+    stopAt = -1;
+    EXPECT_TRUE(driver->StopReason().empty());
+
+    // A quit the game asked for (the exit dialog's confirm) is delivered by the next frame, and
+    // that is the last one.
+    GetHost().Lifecycle().InjectQuit();
+    const int64_t before = Frame();
+    const DriverResult r = driver->Wait(10.0);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(Frame() - before, 1);
+    EXPECT_TRUE(GetHost().Lifecycle().QuitRequested());
+    EXPECT_EQ(driver->StopReason(), "the game has quit");
+    EXPECT_FALSE(driver->Step(1));
+    EXPECT_EQ(Frame() - before, 1);
+}
+
+// What the back key did, as the driver reports it: read off the forms before and after its frame.
+TEST_F(UiDriverTest, TheBackKeyReportsWhatItClosedOrOpened) {
+    struct OnBack : Platform::Component {
+        std::function<void()> action;
+        void Update() override {
+            if (action && Platform::Host::Current()->Input().GetKeyDown(Platform::KeyCode::Escape)) action();
+        }
+    };
+    auto* handler = GetScene().Create("BackKey").Get()->AddComponent<OnBack>();
+    struct Case {
+        const char* name;
+        std::vector<int32_t> open;  // opened (and settled) before the key
+        std::function<void()> action;
+        std::vector<int32_t> closed, closing, opened;
+    };
+    const Case cases[] = {
+        {"nothing", {10005}, nullptr, {}, {}, {}},
+        {"closes the top form", {10005}, [&] { Form(10005)->Close(); }, {10005}, {}, {}},
+        {"a dialog starts closing", {10001}, [&] { Form(10001)->Close(); }, {}, {10001}, {}},
+        {"opens a dialog", {10005}, [&] { Open(10001); }, {}, {}, {10001}},
+    };
+    auto ids = [](const std::vector<OpenFormInfo>& forms) {
+        std::vector<int32_t> out;
+        for (const OpenFormInfo& f : forms) out.push_back(f.formId);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t id : c.open) Open(id);
+        driver->Wait(0.5);
+        handler->action = c.action;
+        const BackResult r = driver->Back();
+        EXPECT_EQ(ids(r.closed), c.closed);
+        EXPECT_EQ(ids(r.closing), c.closing);
+        EXPECT_EQ(ids(r.opened), c.opened);
+        handler->action = nullptr;
+        for (int32_t id : {10001, 10005})
+            if (Form(id)) UIComponentExtend::CloseUIForm(*ui, id);
+        driver->Wait(0.5);
+    }
+}
+
+// The exit dialog's full-screen mask takes every press meant for the forms below it.
+TEST_F(UiDriverTest, TheExitDialogsMaskCoversTheFormsBelow) {
+    TestForm exit{11000, "Dialog-0", false, false, UIFormBase::PopUpDialog};
+    exit.registered = false;
+    exit.path = AndroidExitUI::AssetPath;
+    AddForm(exit);
+    AndroidExitUI::RegisterTemplate();
+    Open(10005);
+    Open(11000);
+    ASSERT_TRUE(driver->UntilForm(11000, 1.0));
+    driver->Wait(0.5);
+    const DriverResult below = driver->Click(10005, "Close");
+    EXPECT_FALSE(below);
+    EXPECT_NE(below.reason.find("is covered by '"), std::string::npos) << below.reason;
+    EXPECT_NE(below.reason.find("/maskBg'"), std::string::npos) << below.reason;
+    EXPECT_TRUE(driver->FindForm(10005));
+    const std::optional<FormDescription> home = driver->Describe(10005);
+    ASSERT_TRUE(home);
+    for (const WidgetInfo& w : home->widgets)
+        if (w.tag == "Close") EXPECT_FALSE(w.clickable) << "show says so too";
+
+    ASSERT_TRUE(driver->Click(11000, "Cancel"));
+    driver->Wait(0.5);
+    EXPECT_FALSE(driver->FindForm(11000));
+    EXPECT_TRUE(driver->Click(10005, "Close")) << "nothing covers it any more";
+    FormTemplates::Unregister(11000);
 }
 
 }  // namespace

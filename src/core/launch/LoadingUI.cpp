@@ -4,6 +4,7 @@
 #include "platform/framework/GameEntry.h"
 #include "platform/kernel/Host.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UIComponent.h"
 #include "platform/ui/UIText.h"
@@ -77,8 +78,10 @@ void AndroidExitUI::RegisterTemplate() {
         UIFormType::AndroidExitUI, AssetPath,
         [](GameObject& root, AndroidExitUI& form) {
             using namespace Platform;
+            // The mask covers the whole screen: nothing below the dialog takes a press.
             auto& mask = UIBuild::Widget<Image>(root, "maskBg");
             mask.SetColor(Color{0.0f, 0.0f, 0.0f, 0.9f});
+            mask.gameObject()->GetComponent<RectTransform>()->Stretch();
             GameObject& panel = UIBuild::Node(root, "panel");
             UIBuild::Widget<Text>(panel, "Title", "Quit the game?");
             auto& confirm = UIBuild::Widget<Button>(panel, "Confirm");

@@ -13,6 +13,10 @@ void Lifecycle::InjectPause(double backgroundSeconds) {
 void Lifecycle::InjectResume() { _queue.push_back({Kind::Resume, 0.0}); }
 void Lifecycle::InjectQuit() { _queue.push_back({Kind::Quit, 0.0}); }
 
+bool Lifecycle::QuitPending() const {
+    return _quit || std::any_of(_queue.begin(), _queue.end(), [](const Event& e) { return e.kind == Kind::Quit; });
+}
+
 int Lifecycle::AddPauseListener(std::function<void(bool paused)> listener) {
     const int id = _nextId++;
     _listeners.push_back({id, std::move(listener), {}});

@@ -25,6 +25,8 @@ public:
 
     bool IsPaused() const { return _paused; }
     bool QuitRequested() const { return _quit; }
+    // A quit was injected: delivered already, or waiting for the next Input phase.
+    bool QuitPending() const;
     // Seconds spent in the background so far, and by the last resume.
     double TotalBackgroundSeconds() const { return _totalBackground; }
     double LastBackgroundSeconds() const { return _lastBackground; }

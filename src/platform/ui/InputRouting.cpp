@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/scene/Placement.h"
 #include "platform/ui/Graphic.h"
 #include "platform/kernel/Host.h"
 #include "platform/kernel/HostLocal.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/Widgets.h"
 
@@ -36,6 +39,8 @@ const char* InputRefusalName(InputRefusal refusal) {
             return "RaycasterOff";
         case InputRefusal::NotRaycastTarget:
             return "NotRaycastTarget";
+        case InputRefusal::Covered:
+            return "Covered";
     }
     return "Unknown";
 }
@@ -104,6 +109,64 @@ InputResult CheckNode(GameObject* node) {
     return {};
 }
 
+// An object's rectangle in world space; false when it has none or it is squashed to nothing.
+bool WorldRect(const GameObject& o, Rect& out) {
+    const auto* rect = o.GetComponent<RectTransform>();
+    if (!rect) return false;
+    const Rect r = rect->GetRect();
+    const Vec3 a = TransformPoint(o, {r.x, r.y, 0.0f});
+    const Vec3 b = TransformPoint(o, {r.XMax(), r.YMax(), 0.0f});
+    out = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    return out.width > 0.0f && out.height > 0.0f;
+}
+
+// Where a press of the object lands: the centre of its rectangle (its position without one).
+Vec2 PressPoint(const GameObject& node) {
+    if (const auto* rect = node.GetComponent<RectTransform>()) {
+        const Rect local = rect->GetRect();
+        const Vec3 c = TransformPoint(node, {local.Center().x, local.Center().y, 0.0f});
+        return {c.x, c.y};
+    }
+    const Vec3 p = node.Position();
+    return {p.x, p.y};
+}
+
+// Whether pointer hits land on the object's own graphics and get as far as its canvas.
+bool CatchesHits(const GameObject& o) {
+    bool target = false;
+    for (const Graphic* g : o.GetComponents<Graphic>()) target = target || (g->raycastTarget && g->Enabled());
+    if (!target) return false;
+    for (const GameObject* p = &o; p; p = p->Parent()) {
+        const auto* group = p->GetComponent<CanvasGroup>();
+        if (!group || !group->Enabled()) continue;
+        if (!group->blocksRaycasts) return false;
+        if (group->ignoreParentGroups) break;
+    }
+    const Canvas* canvas = Canvas::Of(o);
+    const auto* raycaster = canvas ? canvas->gameObject()->GetComponent<GraphicRaycaster>() : nullptr;
+    return raycaster && raycaster->Enabled();
+}
+
+struct Cover {
+    const GameObject* object = nullptr;
+    int order = 0;
+};
+
+// The top-most object drawn on a canvas of a higher sorting order than `order` that catches
+// hits at `point`; the pressed object's own subtree does not count (a hit there still reaches it).
+void FindCover(const GameObject& o, const GameObject& pressed, Vec2 point, int order, Cover& best) {
+    if (!o.ActiveInHierarchy() || &o == &pressed) return;
+    if (o.GetComponent<Graphic>()) {
+        const Canvas* canvas = Canvas::Of(o);
+        const int drawn = canvas ? canvas->EffectiveSortingOrder() : order;
+        Rect r;
+        if (drawn > order && (!best.object || drawn > best.order) && WorldRect(o, r) &&
+            point.x >= r.x && point.x <= r.XMax() && point.y >= r.y && point.y <= r.YMax() && CatchesHits(o))
+            best = {&o, drawn};
+    }
+    for (const GameObject* child : o.Children()) FindCover(*child, pressed, point, order, best);
+}
+
 // The checks between the pressed object, its receiver and its canvas.
 InputResult CheckReach(GameObject& node, const Component& receiver) {
     const auto* selectable = dynamic_cast<const Selectable*>(&receiver);
@@ -141,6 +204,15 @@ InputResult CheckReach(GameObject& node, const Component& receiver) {
             return Refuse(InputRefusal::NotRaycastTarget,
                           fmt::format("'{}' shows nothing that pointer hits land on", node.Path()));
     }
+    // A form drawn above (a dialog's full-screen mask) takes the hit first.
+    const int order = canvas->EffectiveSortingOrder();
+    const Vec2 point = PressPoint(node);
+    Cover cover;
+    for (const GameObject* root : node.GetScene().Roots()) FindCover(*root, node, point, order, cover);
+    if (cover.object)
+        return Refuse(InputRefusal::Covered,
+                      fmt::format("'{}' is covered by '{}', drawn above it (sorting order {} over {})", node.Path(),
+                                  cover.object->Path(), cover.order, order));
     return {};
 }
 

@@ -11,7 +11,11 @@
 //     pass through it), or does not let widgets be operated;
 //   - the object's canvas has no raycaster or its raycaster is switched off (a dialog switches
 //     it off while it pops open), or the object is on no canvas at all;
-//   - the object shows graphics of which none is a raycast target.
+//   - the object shows graphics of which none is a raycast target;
+//   - the point the press lands on (the centre of the object's rectangle) is covered by an
+//     element on a canvas of a higher sorting order (another form, a dialog's mask) whose
+//     graphics catch pointer hits there: an active raycast target with a rectangle, not under a
+//     canvas group letting hits through, on a canvas with a raycaster switched on.
 // An accepted click runs pointer down and up on the nearest object that handles them, then the
 // click on the nearest object with a click handler (a press on a button's label reaches the
 // button). Every press attempt, refused or not, counts as a tap of the screen for widgets that
@@ -39,6 +43,7 @@ enum class InputRefusal : int32_t {
     NoRaycaster,
     RaycasterOff,
     NotRaycastTarget,
+    Covered,
 };
 
 const char* InputRefusalName(InputRefusal refusal);

@@ -6,6 +6,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/InputRouting.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/Widgets.h"
@@ -105,6 +106,83 @@ TEST_F(InputRoutingTest, RefusedPressesSayWhy) {
         EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
         EXPECT_EQ(clicks, 0);
     }
+}
+
+// A second screen drawn over the first (a dialog with a full-screen mask): what it covers takes
+// no press, unless its mask lets the hit through.
+TEST_F(InputRoutingTest, APressUnderAHigherCanvasThatCatchesHitsIsRefused) {
+    struct Cover {
+        GameObject* root = nullptr;
+        Canvas* canvas = nullptr;
+        GraphicRaycaster* raycaster = nullptr;
+        GameObject* mask = nullptr;
+        Image* image = nullptr;
+    };
+    auto build = [&] {
+        Cover c;
+        c.root = GetScene().Create("Dialog").Get();
+        c.root->AddComponent<RectTransform>()->sizeDelta = {1080.0f, 2340.0f};
+        c.canvas = c.root->AddComponent<Canvas>();
+        c.canvas->sortingOrder = 10;
+        c.raycaster = c.root->AddComponent<GraphicRaycaster>();
+        c.mask = &UIBuild::Node(*c.root, "Mask");
+        c.mask->GetComponent<RectTransform>()->Stretch();
+        c.image = c.mask->AddComponent<Image>();
+        return c;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Cover&)> arrange;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a full-screen mask above", [](Cover&) {}, true},
+        {"a mask of its own canvas group that blocks", [](Cover& c) { c.mask->AddComponent<CanvasGroup>(); }, true},
+        {"a nested canvas drawing with the order above",
+         [](Cover& c) { UIBuild::Node(*c.mask, "Inner").AddComponent<Canvas>(); }, true},
+        {"the mask is not a raycast target", [](Cover& c) { c.image->raycastTarget = false; }, false},
+        {"the mask's image is switched off", [](Cover& c) { c.image->SetEnabled(false); }, false},
+        {"the mask is hidden", [](Cover& c) { c.mask->SetActive(false); }, false},
+        {"its raycaster is off (a dialog closing)", [](Cover& c) { c.raycaster->SetEnabled(false); }, false},
+        {"its canvas group lets hits through",
+         [](Cover& c) { c.root->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, false},
+        {"it is drawn below", [](Cover& c) { c.canvas->sortingOrder = -1; }, false},
+        {"it is drawn at the same order", [](Cover& c) { c.canvas->sortingOrder = 0; }, false},
+        {"the mask has no size",
+         [](Cover& c) {
+             auto* rect = c.mask->GetComponent<RectTransform>();
+             rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+         },
+         false},
+        {"the mask is squashed to nothing", [](Cover& c) { c.mask->SetLocalScale({0.0f, 0.0f, 1.0f}); }, false},
+        {"the mask is beside the button", [](Cover& c) { c.mask->SetLocalPosition({2000.0f, 0.0f, 0.0f}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recreate(Testing::TestHostOptions());
+        BuildScreen();
+        Cover cover = build();
+        c.arrange(cover);
+        const InputResult check = InputRouting::CheckClick(button->gameObject());
+        const InputResult r = InputRouting::Click(label);
+        EXPECT_EQ(check.refusal, r.refusal);
+        if (c.refused) {
+            EXPECT_EQ(r.refusal, InputRefusal::Covered) << InputRefusalName(r.refusal) << ": " << r.reason;
+            EXPECT_NE(r.reason.find("'Canvas/Panel/Confirm/Label' is covered by 'Dialog/Mask"), std::string::npos)
+                << r.reason;
+            EXPECT_EQ(clicks, 0);
+        } else {
+            EXPECT_TRUE(r.Accepted()) << r.reason;
+            EXPECT_EQ(clicks, 1);
+        }
+    }
+    // A widget on the covering canvas itself is reached as ever.
+    Recreate(Testing::TestHostOptions());
+    BuildScreen();
+    Cover cover = build();
+    auto& ok = UIBuild::Widget<Button>(*cover.mask, "Ok");
+    ok.gameObject()->AddComponent<Image>();
+    EXPECT_TRUE(InputRouting::Click(ok.gameObject()));
 }
 
 TEST_F(InputRoutingTest, GroupsIgnoringTheirParentsAndPlainClickListeners) {
