@@ -63,6 +63,7 @@ public:
     FsStatus List(const std::string& d, std::vector<std::string>& n) override { return _fs.List(d, n); }
     FsStatus Remove(const std::string& p) override { return _fs.Remove(p); }
     FsStatus CreateDirectories(const std::string& d) override { return _fs.CreateDirectories(d); }
+    FsStatus KindOf(const std::string& p, FileKind& k) override { return _fs.KindOf(p, k); }
 
 private:
     template <typename F>

@@ -243,7 +243,7 @@ TEST_F(StorePreferenceTest, AFileFromANewerVersionIsNeverRewritten) {
     EXPECT_FALSE(store->Flush());
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains("not saved: the store is read-only in this run"));
-    EXPECT_FALSE(store->ReplaceAll({}));
+    EXPECT_EQ(store->ReplaceAll({}), ReplaceOutcome::Unchanged);
     EXPECT_EQ(store->GetInt("v"), 9);
     EXPECT_TRUE(fs->Trace().empty());
     EXPECT_EQ(fs->Contents(kMain), newer);
@@ -322,13 +322,14 @@ TEST_F(StorePreferenceTest, ReplaceAllIsOneFlushAndUndoneInMemoryWhenItFails) {
     fs->FailNext(FsOp::FsyncFile);
     PrefEntries next;
     next["new"] = std::string("x");
-    EXPECT_FALSE(store->ReplaceAll(next));
+    EXPECT_EQ(store->ReplaceAll(next), ReplaceOutcome::Unchanged);
     EXPECT_EQ(store->GetAllKeys(), (std::vector<std::string>{"old"}));
     EXPECT_EQ(Open()->GetAllKeys(), (std::vector<std::string>{"old"}));
 
     fs->ClearTrace();
-    EXPECT_TRUE(store->ReplaceAll(next));
-    EXPECT_EQ(std::count_if(fs->Trace().begin(), fs->Trace().end(),
+    EXPECT_EQ(store->ReplaceAll(next), ReplaceOutcome::Replaced);
+    const std::vector<std::string> trace = fs->Trace();
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
                             [](const std::string& line) { return line.rfind("write ", 0) == 0; }),
               1);
     EXPECT_EQ(Open()->GetAllKeys(), (std::vector<std::string>{"new"}));
