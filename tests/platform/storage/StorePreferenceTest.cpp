@@ -173,6 +173,28 @@ TEST_F(StorePreferenceTest, UnreadableMainIsSetAsideAndTheBackupUsed) {
     }
 }
 
+// Whatever is not a regular file at any of the store's three paths is moved aside without being
+// opened, like a damaged store, and saving goes on.
+TEST_F(StorePreferenceTest, AnythingButARegularFileAtAStorePathIsMovedAside) {
+    for (const std::string& path : {kMain, kBackup, kTemp}) {
+        for (FileKind kind : {FileKind::Directory, FileKind::Other}) {
+            SCOPED_TRACE(path + (kind == FileKind::Directory ? " folder" : " pipe"));
+            fs = std::make_shared<MemoryFileSystem>();
+            if (path != kMain) SeedMainAndBackup(2, 1);
+            fs->PutNonRegular(path, kind);
+            ScopedLogCapture log;
+            auto store = Open();
+            EXPECT_EQ(store->SetAsidePaths(), (std::vector<std::string>{path + ".unreadable-1"}));
+            EXPECT_EQ(fs->KindAt(path + ".unreadable-1"), kind);
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "'" + path + "' cannot be used ("));
+            EXPECT_FALSE(store->IsReadOnly());
+            store->SetInt("v", 3);
+            ASSERT_TRUE(store->Flush());
+            EXPECT_EQ(Open()->GetInt("v"), 3);
+        }
+    }
+}
+
 TEST_F(StorePreferenceTest, SetAsideNamesNeverReuseAnOldOne) {
     fs->PutDurable(kMain + ".unreadable-1", "older wreck");
     fs->PutDurable(kMain, "new wreck");
