@@ -4,8 +4,14 @@
 // headless for a number of frames. The run ends through the app's life cycle: a quit is
 // delivered to the game (pending saves are written), then the settings store is flushed.
 //
+// The data folder is locked for the whole run (DataFolderLock): a second copy of the game on the
+// same folder says so and leaves without touching the saved game. When progress cannot be saved
+// (a store from a newer version, a folder that cannot be written) the run says so on `out` the
+// moment it is known, as the launch page does.
+//
 // Exit codes: 0; 1 when the boot failed (its message on stderr) or a script failed; 2 for
-// assets or a script that cannot be read.
+// assets or a script that cannot be read; 3 when another copy of the game uses the data folder;
+// 4 when a headless or script run otherwise went well but a save of it failed.
 #include <iosfwd>
 
 #include "AppOptions.h"

@@ -190,7 +190,7 @@ FsStatus PosixFileSystem::KindOf(const std::string& path, FileKind& kind) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         kind = FileKind::Missing;
-        if (errno == ENOENT) return FsStatus::Success();
+        if (errno == ENOENT || errno == ENOTDIR) return FsStatus::Success();
         return FromErrno("cannot stat", path, errno);
     }
     kind = S_ISREG(st.st_mode) ? FileKind::Regular : S_ISDIR(st.st_mode) ? FileKind::Directory : FileKind::Other;

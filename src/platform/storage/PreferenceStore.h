@@ -119,6 +119,8 @@ public:
     // Why progress cannot be saved, in words for the player; empty while saving works (a failed
     // write counts until a later one succeeds).
     std::string SaveProblem() const;
+    // SaveProblem() is not empty (cheap enough to ask every frame).
+    bool SavesFailing() const { return _readOnly || NewestWriteFailed() || (!_folderProblem.empty() && _generation == 0); }
     // Durable replaces the writer has started in this run.
     std::uint64_t DiskWrites() const { return _writer->DiskWrites(); }
 
