@@ -121,8 +121,9 @@ public:
     std::string SaveProblem() const;
     // SaveProblem() is not empty (cheap enough to ask every frame).
     bool SavesFailing() const { return _readOnly || NewestWriteFailed() || (!_folderProblem.empty() && _generation == 0); }
-    // Durable replaces the writer has started in this run.
+    // Durable replaces the writer has started in this run, and the states handed to it.
     std::uint64_t DiskWrites() const { return _writer->DiskWrites(); }
+    std::uint64_t StatesHandedOver() const { return _generation; }
 
     bool IsDirty() const { return _dirty; }
     bool IsReadOnly() const { return _readOnly; }
