@@ -90,11 +90,17 @@ private:
     PosixFileSystem _fs;
 };
 
+// A new empty folder on the real disk (empty text when none can be made).
+std::string ScratchFolder() {
+    std::string dir = (std::filesystem::temp_directory_path() / "agency-bench-XXXXXX").string();
+    return ::mkdtemp(dir.data()) == nullptr ? std::string() : dir;
+}
+
 // The whole flush on the real disk. Counters split each flush into "serialize_ms" (encoding and
 // checksum) and "disk_ms" (write, fsync, renames, folder fsync).
 void BM_StoreFlushToDisk(benchmark::State& state) {
-    std::string dir = (std::filesystem::temp_directory_path() / "agency-bench-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr) {
+    const std::string dir = ScratchFolder();
+    if (dir.empty()) {
         state.SkipWithError("no scratch folder");
         return;
     }
@@ -134,8 +140,8 @@ PrefEntries GameSizedEntries() {
 }
 
 void BM_StoreSaveOnTheFrame(benchmark::State& state) {
-    std::string dir = (std::filesystem::temp_directory_path() / "agency-bench-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr) {
+    const std::string dir = ScratchFolder();
+    if (dir.empty()) {
         state.SkipWithError("no scratch folder");
         return;
     }

@@ -22,8 +22,11 @@ PreferenceStore::PreferenceStore(std::shared_ptr<IFileSystem> fs, std::string da
     _writer = std::make_unique<StoreWriter>(_fs, _dir, MainPath(), BackupPath(), TempPath(), _mainOnDisk);
 }
 
-// The writer's destructor writes what is still waiting before its thread ends.
-PreferenceStore::~PreferenceStore() = default;
+// A save noted for the pump still goes to the writer, whose destructor writes what is waiting
+// before its thread ends.
+PreferenceStore::~PreferenceStore() {
+    if (_saveNoted && !_readOnly) HandOff();
+}
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenOnDisk(std::string dataDir) {
     return std::make_unique<PreferenceStore>(std::make_shared<PosixFileSystem>(), std::move(dataDir));

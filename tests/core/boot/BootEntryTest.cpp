@@ -110,6 +110,30 @@ TEST_F(BootEntryTest, EveryKeyTheGameWritesReachesTheKnownKeysAndSurvivesAnArchi
     EXPECT_EQ(GameEntry::Preferences->GetInt(experiment.experimentID, -1), group);
 }
 
+// Saves made during a frame reach the store's writer once, at the end of that frame; a pause
+// waits for the disk.
+TEST_F(BootEntryTest, SavesReachTheWriterAtMostOnceAFrameAndAPauseWaitsForTheDisk) {
+    StartRun();
+    Platform::PreferenceStore& store = *GameEntry::Preferences;
+    PressStart();
+    std::uint64_t handed = store.StatesHandedOver();
+    int framesThatSaved = 0;
+    for (int i = 0; i < 120; ++i) {
+        StepFrames(1);
+        const std::uint64_t now = store.StatesHandedOver();
+        EXPECT_LE(now - handed, 1u) << "frame " << Frame();
+        framesThatSaved += now != handed;
+        handed = now;
+    }
+    EXPECT_GT(framesThatSaved, 5) << "the boot makes its proxies and saves them";
+
+    GameEntry::Setting->SetInt("SomeNewSetting", 3);
+    GetHost().Lifecycle().InjectPause(1.0);
+    StepFrames(1);
+    EXPECT_FALSE(store.IsDirty());
+    EXPECT_EQ(OnDisk().GetInt("SomeNewSetting", 0), 3) << "written before the pause frame ended";
+}
+
 TEST_F(BootEntryTest, StoredMutesSilenceTheirSoundGroups) {
     const struct {
         bool music, sound;
