@@ -12,6 +12,10 @@
 #include "core/boot/GameFramework.h"
 #include "core/states/GameStateManager.h"
 #include "core/boot/ProcedureBase.h"
+#include "core/launch/LaunchPage.h"
+#include "platform/kernel/Host.h"
+#include "platform/storage/DataFolderLock.h"
+#include "platform/storage/PreferenceStore.h"
 
 namespace QXGame::App {
 
@@ -50,6 +54,20 @@ int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, 
     GameFrameworkOptions frameworkOptions;
     frameworkOptions.dataDir = options.dataDir;
     std::string error;
+
+    // Before anything reads the saved game: two copies on one folder would overwrite each other.
+    const std::string dataDir = options.dataDir.empty() ? host.DataDir() : options.dataDir;
+    Platform::DataFolderLock folderLock;
+    switch (folderLock.Acquire(dataDir, error)) {
+        case Platform::DataFolderLock::Result::Locked: break;
+        case Platform::DataFolderLock::Result::InUse:
+            err << "agency: " << error << "; close it first, or pass another --data-dir\n";
+            return 3;
+        case Platform::DataFolderLock::Result::Unavailable:
+            // The store finds out the same and the run says that progress cannot be saved.
+            err << "agency: the data folder cannot be locked: " << error << "\n";
+            break;
+    }
     if (assets.empty()) {
         err << "agency: no game assets: this build made none; build the targets agency_assets and agency_package, "
                "or pass --assets DIR\n";
@@ -68,6 +86,17 @@ int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, 
         stop = &g_stop;
     }
     framework.Start();
+
+    // The player hears once that this session's progress is not kept, as soon as it is known.
+    Platform::PreferenceStore& preferences = framework.Preferences();
+    bool warned = false;
+    auto warnIfSavesFail = [&] {
+        if (warned || !preferences.SavesFailing()) return;
+        warned = true;
+        out << "agency: " << LaunchPage::SaveWarningText << preferences.SaveProblem() << "\n" << std::flush;
+    };
+    warnIfSavesFail();
+    const int warningHandler = host.AddPhaseHandler(Platform::FramePhase::EndOfFrame, warnIfSavesFail);
 
     int exitCode = 0;
     if (options.frames) {
@@ -91,7 +120,14 @@ int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, 
 
     const bool failed = framework.Procedures().HasFailed();
     QuitThroughLifecycle(host);
+    host.RemovePhaseHandler(warningHandler);
     if (failed) return 1;
+    const bool reportsSaves = options.frames.has_value() || !options.scriptPath.empty();
+    if (preferences.FailedSaves() > 0) {
+        err << "agency: progress of this session was not saved (" << preferences.FailedSaves() << " failed saves"
+            << (preferences.SavesFailing() ? ": " + preferences.SaveProblem() : std::string()) << ")\n";
+        if (reportsSaves && exitCode == 0) return 4;
+    }
     return exitCode;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // A headless run of the game on the shipped content, for the benchmarks that measure a player's
-// case: the saved game on a memory disk, the host's clock and zone fixed.
+// case: the saved game on a memory disk or in a scratch folder, the host's clock and zone fixed.
 // The shipped content is found beside the benchmark (<build>/package/DefaultPackage, else
 // <build>/assets), or in $AGENCY_BUILD_DIR.
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "platform/framework/GameEntry.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Host.h"
+#include "platform/storage/FileSystem.h"
 #include "platform/storage/MemoryFileSystem.h"
 #include "ui/UIFormType.h"
 #include "ui/UiDriver.h"
@@ -49,9 +52,36 @@ struct Run {
     std::unique_ptr<GameFramework> framework;
 };
 
+// Where a benchmark keeps the saved game: a memory disk, or a scratch folder on the real disk.
+class SaveDisk {
+public:
+    explicit SaveDisk(bool real) {
+        if (!real) {
+            fs = std::make_shared<Platform::MemoryFileSystem>();
+            dir = "/agency";
+            return;
+        }
+        fs = std::make_shared<Platform::PosixFileSystem>();
+        dir = (std::filesystem::temp_directory_path() / "agency-bench-XXXXXX").string();
+        if (::mkdtemp(dir.data()) == nullptr) dir.clear();
+        _scratch = true;
+    }
+    ~SaveDisk() {
+        std::error_code ec;
+        if (_scratch && !dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+    SaveDisk(const SaveDisk&) = delete;
+    SaveDisk& operator=(const SaveDisk&) = delete;
+
+    std::shared_ptr<Platform::IFileSystem> fs;
+    std::string dir;
+
+private:
+    bool _scratch = false;
+};
+
 // A run on `disk`; false (with the reason in the benchmark's error) when the assets are missing.
-inline bool StartRun(Run& run, const std::shared_ptr<Platform::MemoryFileSystem>& disk, int64_t startUnixMs,
-                     benchmark::State& state) {
+inline bool StartRun(Run& run, const SaveDisk& disk, int64_t startUnixMs, benchmark::State& state) {
     run.framework.reset();
     run.host = std::make_unique<Platform::Host>(BenchHostOptions(startUnixMs));
     GameFrameworkOptions options;
@@ -60,8 +90,12 @@ inline bool StartRun(Run& run, const std::shared_ptr<Platform::MemoryFileSystem>
         state.SkipWithError(error.c_str());
         return false;
     }
-    options.dataDir = "/agency";
-    options.preferenceFileSystem = disk;
+    if (disk.dir.empty()) {
+        state.SkipWithError("no scratch folder");
+        return false;
+    }
+    options.dataDir = disk.dir;
+    options.preferenceFileSystem = disk.fs;
     run.framework = std::make_unique<GameFramework>(*run.host, options);
     run.framework->Start();
     return true;

@@ -52,7 +52,7 @@ int64_t TreeNodes(const RedPointSystem::RedPointTreeNode& node) {
 
 void BM_CashChangeBadgesInTheGame(benchmark::State& state) {
     Platform::EngineLog::SetEcho(false);
-    auto disk = std::make_shared<Platform::MemoryFileSystem>();
+    const Bench::SaveDisk disk(false);
     Bench::Run run;
     if (!Bench::StartRun(run, disk, 1735689600000, state)) return;
     if (!Bench::BootToFirstGameState(run)) {

@@ -1,11 +1,17 @@
 // A flush of about 1 MB of entries, measured as its two costs apart: turning the entries into
 // the file's bytes (target: 100 MB/s or better), and the durable write on the real disk
 // (temporary file, fsync, renames, folder fsync), which the device decides.
+// BM_StoreSaveOnTheFrame is the player's case: a game-sized store (~4 KB) on the real disk in a
+// scratch folder, one change and one save a frame, handed to the store's writer at the frame's
+// end as the game does. What the frame pays is the encoding and the hand-over; the counters give
+// its p99 and max in microseconds (target: p99 25 or less) and the disk writes the writer made.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/StoreFormat.h"
@@ -26,6 +32,14 @@ PrefEntries MegabyteOfEntries() {
     doc += "{}]}";
     for (int i = 0; i < 15; ++i) e["Proxy" + std::to_string(i) + "_Key"] = doc;
     return e;
+}
+
+void Fill(PreferenceStore& store, const PrefEntries& entries) {
+    for (const auto& [key, value] : entries) {
+        if (const auto* s = std::get_if<std::string>(&value)) store.SetString(key, *s);
+        else if (const auto* i = std::get_if<std::int32_t>(&value)) store.SetInt(key, *i);
+        else store.SetFloat(key, std::get<float>(value));
+    }
 }
 
 void BM_StoreSerialize(benchmark::State& state) {
@@ -63,6 +77,7 @@ public:
     FsStatus List(const std::string& d, std::vector<std::string>& n) override { return _fs.List(d, n); }
     FsStatus Remove(const std::string& p) override { return _fs.Remove(p); }
     FsStatus CreateDirectories(const std::string& d) override { return _fs.CreateDirectories(d); }
+    FsStatus KindOf(const std::string& p, FileKind& k) override { return _fs.KindOf(p, k); }
 
 private:
     template <typename F>
@@ -75,23 +90,24 @@ private:
     PosixFileSystem _fs;
 };
 
+// A new empty folder on the real disk (empty text when none can be made).
+std::string ScratchFolder() {
+    std::string dir = (std::filesystem::temp_directory_path() / "agency-bench-XXXXXX").string();
+    return ::mkdtemp(dir.data()) == nullptr ? std::string() : dir;
+}
+
 // The whole flush on the real disk. Counters split each flush into "serialize_ms" (encoding and
 // checksum) and "disk_ms" (write, fsync, renames, folder fsync).
 void BM_StoreFlushToDisk(benchmark::State& state) {
-    std::string dir = (std::filesystem::temp_directory_path() / "agency-bench-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr) {
+    const std::string dir = ScratchFolder();
+    if (dir.empty()) {
         state.SkipWithError("no scratch folder");
         return;
     }
     {
         auto timed = std::make_shared<TimedFileSystem>();
         auto store = std::make_unique<PreferenceStore>(timed, dir);
-        const PrefEntries entries = MegabyteOfEntries();
-        for (const auto& [key, value] : entries) {
-            if (const auto* s = std::get_if<std::string>(&value)) store->SetString(key, *s);
-            else if (const auto* i = std::get_if<std::int32_t>(&value)) store->SetInt(key, *i);
-            else store->SetFloat(key, std::get<float>(value));
-        }
+        Fill(*store, MegabyteOfEntries());
         std::int32_t n = 0;
         double total = 0;
         timed->seconds = 0;
@@ -110,5 +126,51 @@ void BM_StoreFlushToDisk(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_StoreFlushToDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The 14 proxies' documents and a few dozen settings: about the size of a new player's store
+// (2.7 KB after a first session), with room to grow.
+PrefEntries GameSizedEntries() {
+    PrefEntries e;
+    for (int i = 0; i < 40; ++i) e["Setting." + std::to_string(i)] = std::int32_t{i};
+    std::string doc = R"({"items":[)";
+    while (doc.size() < 250) doc += R"({"id":1001,"count":12345},)";
+    doc += "{}]}";
+    for (int i = 0; i < 14; ++i) e["Proxy" + std::to_string(i) + "_Key"] = doc;
+    return e;
+}
+
+void BM_StoreSaveOnTheFrame(benchmark::State& state) {
+    const std::string dir = ScratchFolder();
+    if (dir.empty()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    std::vector<double> frames;
+    double writes = 0;
+    {
+        PreferenceStore store(std::make_shared<PosixFileSystem>(), dir);
+        store.SetSavesAtPump(true);
+        Fill(store, GameSizedEntries());
+        if (!store.Flush()) state.SkipWithError("first flush failed");
+        std::int32_t n = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            store.SetInt("Proxy0_Key.count", ++n);
+            store.FlushSoon();
+            store.Pump();  // the end of the frame
+            frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+        if (!store.Flush()) state.SkipWithError("a save failed");
+        writes = static_cast<double>(store.DiskWrites());
+    }
+    std::filesystem::remove_all(dir);
+    if (frames.empty()) return;
+    const std::size_t k = std::min(frames.size() - 1, frames.size() * 99 / 100);
+    std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(k), frames.end());
+    state.counters["p99_us"] = frames[k];
+    state.counters["max_us"] = *std::max_element(frames.begin(), frames.end());
+    state.counters["disk_writes"] = writes;
+}
+BENCHMARK(BM_StoreSaveOnTheFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -315,8 +315,11 @@ TEST_F(UiDriverTest, TheExitDialogsMaskCoversTheFormsBelow) {
     EXPECT_TRUE(driver->FindForm(10005));
     const std::optional<FormDescription> home = driver->Describe(10005);
     ASSERT_TRUE(home);
-    for (const WidgetInfo& w : home->widgets)
-        if (w.tag == "Close") EXPECT_FALSE(w.clickable) << "show says so too";
+    for (const WidgetInfo& w : home->widgets) {
+        if (w.tag == "Close") {
+            EXPECT_FALSE(w.clickable) << "show says so too";
+        }
+    }
 
     ASSERT_TRUE(driver->Click(11000, "Cancel"));
     driver->Wait(0.5);

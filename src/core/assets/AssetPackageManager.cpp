@@ -92,7 +92,7 @@ void AssetPackageManager::RememberVersion(const std::string& version) {
         return;
     }
     prefs->SetString(GameVersionKey, version);
-    prefs->Flush();
+    prefs->FlushSoon();
 }
 
 std::string AssetPackageManager::RememberedVersion() const {

@@ -75,6 +75,8 @@ GameFramework::GameFramework(Platform::Host& host, GameFrameworkOptions options)
         _options.preferenceFileSystem ? _options.preferenceFileSystem : std::make_shared<Platform::PosixFileSystem>();
     _diskForFileSystemSlot = disk;
     _preferences = std::make_unique<Platform::PreferenceStore>(disk, dataDir);
+    // Saves asked for during a frame reach the store's writer once, at the end of the frame.
+    _preferences->SetSavesAtPump(true);
     _settings = std::make_unique<Platform::SettingsStore>(*_preferences);
     if (_options.httpClient) {
         _httpClient = _options.httpClient;
@@ -150,9 +152,11 @@ GameFramework::GameFramework(Platform::Host& host, GameFrameworkOptions options)
     });
     _quitListener = _host.Lifecycle().AddQuitListener([this] { _saveAtEndOfFrame = true; });
     _endOfFrameHandler = _host.AddPhaseHandler(Platform::FramePhase::EndOfFrame, [this] {
-        if (!_saveAtEndOfFrame) return;
-        _saveAtEndOfFrame = false;
-        SaveSettings();
+        if (_saveAtEndOfFrame) {
+            _saveAtEndOfFrame = false;
+            SaveSettings();
+        }
+        _preferences->Pump();
     });
 }
 
@@ -312,6 +316,6 @@ int GameFramework::RunHeadless(int64_t frames, std::string& failure) {
     return 1;
 }
 
-bool GameFramework::SaveSettings() { return _settings ? _settings->Save() : false; }
+bool GameFramework::SaveSettings() { return _settings ? _settings->SaveDurably() : false; }
 
 }  // namespace QXGame

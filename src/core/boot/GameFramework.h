@@ -9,8 +9,10 @@
 //   framework.Start();                                         // ProcedureLaunch is entered
 //   while (!framework.Procedures().HasFailed() && ...) host.Step();
 //
-// The settings store is written when the app goes to the background or quits (at the end of
-// that frame, after everyone had their say) and when the framework goes away.
+// The settings store is written durably (waiting for its writer) when the app goes to the
+// background or quits (at the end of that frame, after everyone had their say) and when the
+// framework goes away. Every other save is handed to the store's writer at the end of its
+// frame (PreferenceStore::Pump), at most once a frame.
 #include <array>
 #include <memory>
 #include <optional>
@@ -109,7 +111,7 @@ public:
     Platform::PreferenceStore& Preferences() const { return *_preferences; }
     Platform::SettingsStore& Settings() const { return *_settings; }
 
-    // Writes the settings store now; false when the write failed (logged by the store).
+    // Writes the settings store durably now; false when the write failed (logged by the store).
     bool SaveSettings();
 
     // Headless: steps the Host until the boot has failed or `frames` frames have run. 0, or 1

@@ -18,6 +18,7 @@
 #include "platform/kernel/Host.h"
 #include "platform/resources/Localization.h"
 #include "platform/resources/ResourceComponent.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/UIComponent.h"
 #include "tables/Constant.h"
@@ -40,6 +41,12 @@ void ProcedureLaunch::OnProcedureEnter() {
     if (GameEntry::Setting) {
         GameEntry::Setting->SetCheckSettingNameIsCorrectAction(
             [](std::string_view name, bool isWrite) { CheckDataCorrectTool::CheckSettingIsCorrect(name, isWrite); });
+    }
+    // Entries written to the preference store directly (the package version, A/B groups, the
+    // typed helpers) must reach the known-key list too, or an archive round trip drops them.
+    if (GameEntry::Preferences) {
+        GameEntry::Preferences->SetWriteHook(
+            [](std::string_view name) { CheckDataCorrectTool::CheckSettingIsCorrect(name, true); });
     }
     if (GameEntry::Config) {
         GameEntry::Config->SetReadHook([](std::string_view name) { CheckDataCorrectTool::CheckConfigIsCorrect(name); });

@@ -24,8 +24,9 @@
 // Save(): at most one save per proxy is pending. The first request starts a routine tagged with
 // the save key that waits 0.5 to 1.5 s of game time (drawn from Host::Random) and then writes
 // whatever the model holds by then; requests while it waits are dropped. SaveImmediately()
-// writes and flushes the store at once. While SaveGate is suspended (after the saved game was
-// cleared or replaced) neither writes anything.
+// writes at once and asks the store to save (its writer does the disk part off the frame).
+// While SaveGate is suspended (after the saved game was cleared or replaced) neither writes
+// anything.
 //
 // Proxies live on the main thread; ProxyManager creates and owns the game's 14.
 #include <cstdint>
@@ -79,8 +80,8 @@ public:
 
     // Asks for a delayed save; returns at once.
     void Save();
-    // Writes the model under the save key and flushes the store. False when nothing reached
-    // storage (saves suspended, no store, or the flush failed).
+    // Writes the model under the save key and asks the store to save (SettingsStore::Save).
+    // False when nothing reached storage (saves suspended, no store, or saving has failed).
     bool SaveImmediately();
 
     // A delayed save is waiting.

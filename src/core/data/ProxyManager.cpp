@@ -161,7 +161,7 @@ void ProxyManager::Update() {
 
 void ProxyManager::FlushPendingSaves() {
     for (AbstractBaseProxy* proxy : Proxies()) proxy->WritePendingSave();
-    if (GameEntry::Setting && !GameEntry::Setting->Save())
+    if (GameEntry::Setting && !GameEntry::Setting->SaveDurably())
         EngineLog::Error("ProxyManager: the settings store could not be flushed");
 }
 

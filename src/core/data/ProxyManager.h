@@ -118,7 +118,8 @@ public:
     int32_t CurrentProxyCount() const { return _currentProxyCount; }
     int32_t TotalProxyCount() const { return _totalProxyCount; }
 
-    // Writes every waiting throttled save now, then flushes the settings store once.
+    // Writes every waiting throttled save now, then flushes the settings store once, durably
+    // (it waits for the store's writer).
     void FlushPendingSaves();
 
 protected:

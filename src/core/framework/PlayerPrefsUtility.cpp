@@ -49,6 +49,20 @@ void AfterReset(const char* reason) {
     if (PlayerPrefsKeyTool::HasInstance()) PlayerPrefsKeyTool::Instance().Reload();
 }
 
+// True when the store (memory, and what the next start loads) now holds the new entries; the
+// running game's saves are then suspended.
+bool Replaced(Platform::ReplaceOutcome outcome, const char* what, const char* reason, bool* durable) {
+    if (durable != nullptr) *durable = outcome == Platform::ReplaceOutcome::Replaced;
+    if (outcome == Platform::ReplaceOutcome::Unchanged) return false;
+    if (outcome == Platform::ReplaceOutcome::ReplacedNotSynced) {
+        Platform::EngineLog::Warning(std::string("PlayerPrefsUtility: ") + what +
+                                     " replaced the saved game, but the folder sync failed: the next save "
+                                     "makes it durable");
+    }
+    AfterReset(reason);
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, PlayerPrefsUtility::PlayerPrefsData>> PlayerPrefsUtility::GetAllData() {
@@ -124,7 +138,8 @@ std::optional<Platform::PrefEntries> PlayerPrefsUtility::ParseArchive(std::strin
     return entries;
 }
 
-bool PlayerPrefsUtility::LoadDataJson(std::string_view json) {
+bool PlayerPrefsUtility::LoadDataJson(std::string_view json, bool* durable) {
+    if (durable != nullptr) *durable = false;
     std::string error;
     std::optional<Platform::PrefEntries> entries = ParseArchive(json, &error);
     if (!entries) {
@@ -133,15 +148,15 @@ bool PlayerPrefsUtility::LoadDataJson(std::string_view json) {
     }
     Platform::PreferenceStore* prefs = Store("import");
     if (prefs == nullptr) return false;
-    if (!prefs->ReplaceAll(std::move(*entries))) {
+    if (!Replaced(prefs->ReplaceAll(std::move(*entries)), "the archive", "import", durable)) {
         Platform::EngineLog::Error("PlayerPrefsUtility: the archive could not be saved; the old data is kept");
         return false;
     }
-    AfterReset("import");
     return true;
 }
 
-bool PlayerPrefsUtility::LoadDataJson_Base64(std::string_view base64) {
+bool PlayerPrefsUtility::LoadDataJson_Base64(std::string_view base64, bool* durable) {
+    if (durable != nullptr) *durable = false;
     // Base64 carries 3 bytes per 4 characters; anything much longer cannot decode to a document
     // within the limit (the slack allows line breaks).
     if (base64.size() > kMaxArchiveBytes / 3 * 4 + kMaxArchiveBytes / 8) {
@@ -153,17 +168,17 @@ bool PlayerPrefsUtility::LoadDataJson_Base64(std::string_view base64) {
         Platform::EngineLog::Error("PlayerPrefsUtility: archive refused, nothing changed: the text is not Base64");
         return false;
     }
-    return LoadDataJson(*json);
+    return LoadDataJson(*json, durable);
 }
 
-bool PlayerPrefsUtility::DeleteAllData() {
+bool PlayerPrefsUtility::DeleteAllData(bool* durable) {
+    if (durable != nullptr) *durable = false;
     Platform::PreferenceStore* prefs = Store("clear");
     if (prefs == nullptr) return false;
-    if (!prefs->ReplaceAll({})) {
+    if (!Replaced(prefs->ReplaceAll({}), "the cleared store", "clear", durable)) {
         Platform::EngineLog::Error("PlayerPrefsUtility: clearing could not be saved; the old data is kept");
         return false;
     }
-    AfterReset("clear");
     return true;
 }
 

@@ -18,7 +18,10 @@
 // do not parse are skipped (with a warning); every other type ("String", and any other name)
 // stores its content as text. A good document then replaces the whole store in one atomic
 // flush, so a crash leaves either the old saved game or the new one, never an empty or half
-// one; if that flush fails, the store is left as it was.
+// one; if that flush fails before the new file is in place, the store is left as it was and
+// false is returned. When only the folder sync after the rename failed, the disk already holds
+// the new game, so memory keeps it too and true is returned (with a warning): what the game
+// runs on and what the next start loads always agree.
 //
 // After a successful clear or import the game's saves are suspended (SaveGate) so the running
 // proxies cannot write the old game back, and the known-key list is re-read from the store.
@@ -49,12 +52,14 @@ public:
     static std::string GetDataJson();
     static std::string GetDataJson_Base64();
 
-    // True when the document was valid and the store now holds exactly its entries.
-    static bool LoadDataJson(std::string_view json);
+    // True when the document was valid and the store (memory and the next start) now holds
+    // exactly its entries. *durable (when given) tells whether the folder sync confirmed it.
+    static bool LoadDataJson(std::string_view json, bool* durable = nullptr);
     // Base64 of a document; false (nothing changed) when the text is not Base64.
-    static bool LoadDataJson_Base64(std::string_view base64);
-    // Deletes every entry of the preference store and flushes; true when that reached the disk.
-    static bool DeleteAllData();
+    static bool LoadDataJson_Base64(std::string_view base64, bool* durable = nullptr);
+    // Deletes every entry of the preference store and flushes; true when memory and the next
+    // start hold the empty store (*durable as for LoadDataJson).
+    static bool DeleteAllData(bool* durable = nullptr);
 
     // The entries a document would import, or nullopt (with the reason in *error) when the
     // document is refused. Changes nothing.

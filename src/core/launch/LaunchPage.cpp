@@ -11,6 +11,7 @@
 #include "platform/kernel/Log.h"
 #include "platform/resources/PrefabRegistry.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UIComponent.h"
@@ -46,11 +47,14 @@ void LaunchPage::RegisterTemplate() {
             bar.progressBackGround = track.Ref();
             bar.progressImage = fill.Ref();
             auto& percent = UIBuild::Widget<Text>(root, "percentText", "0%");
+            auto& warning = UIBuild::Widget<Text>(root, "saveWarning", "");
+            warning.gameObject()->SetActive(false);
 
             page.button = start.gameObjectRef();
             page.buttonPanel = panel.Ref();
             page.progressLiner = &bar;
             page.percentText = &percent;
+            page.saveWarning = &warning;
         },
         "LaunchPage");
 }
@@ -67,6 +71,7 @@ void LaunchPage::OnOpen(const std::any& userData) {
         GameEntry::Setting && GameEntry::Setting->GetBool(Constant::Setting::ClickLaunchButton, false);
     ShowPanel(!_clickLaunchButton);
     if (ProgressLiner* bar = progressLiner.Get()) bar->SetProgress(0.0f);
+    UpdateSaveWarning();
     // The button is only ever shown on the first run; afterwards the page starts by itself.
     if (_clickLaunchButton) ClickStep();
 }
@@ -75,6 +80,20 @@ void LaunchPage::OnClose(bool isShutdown, const std::any& userData) {
     _sequence.Kill();
     _sequence = {};
     UGuiForm::OnClose(isShutdown, userData);
+}
+
+void LaunchPage::OnUpdate(float elapseSeconds, float realElapseSeconds) {
+    UGuiForm::OnUpdate(elapseSeconds, realElapseSeconds);
+    UpdateSaveWarning();
+}
+
+void LaunchPage::UpdateSaveWarning() {
+    Platform::Text* warning = saveWarning.Get();
+    if (!warning || warning->gameObject()->ActiveSelf() || !GameEntry::Preferences ||
+        !GameEntry::Preferences->SavesFailing())
+        return;
+    warning->SetText(std::string(SaveWarningText) + GameEntry::Preferences->SaveProblem());
+    warning->gameObject()->SetActive(true);
 }
 
 void LaunchPage::ShowPanel(bool showButton) {

@@ -5,9 +5,13 @@
 // and one frame later calls the boot's "launchPageClickAction" from the page's bag. The main game
 // closes the page by filling the bar to 1 in 0.1 s (SetProcess_Static) and closing it then.
 //
-// Layout: buttonPanel/button (bound as "button"), progressLiner (track and bar), percentText.
+// Layout: buttonPanel/button (bound as "button"), progressLiner (track and bar), percentText,
+// saveWarning (hidden while saving works). When the saved game cannot be written in this run
+// (a store from a newer version, a data folder that cannot be written) the warning shows
+// SaveWarningText and the reason, from the moment the problem is known while the page is open.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/Tween.h"
 #include "ui/UGUIParams.h"
@@ -27,6 +31,9 @@ public:
     static constexpr const char* AssetPath = "Assets/GameAsset/Prefabs/UI/LaunchPage/LaunchPage#10003.prefab";
     static constexpr const char* LaunchPageClickActionTag = "launchPageClickAction";
 
+    // What the page shows, followed by the reason, when progress cannot be saved.
+    static constexpr std::string_view SaveWarningText = "Progress cannot be saved: ";
+
     // The start button was pressed in this run.
     static inline bool IsClickStartButton = false;
 
@@ -35,6 +42,7 @@ public:
     Platform::GameObjectRef buttonPanel;
     Platform::ComponentRef<ProgressLiner> progressLiner;
     Platform::ComponentRef<Platform::Text> percentText;
+    Platform::ComponentRef<Platform::Text> saveWarning;
 
     // Animates the bar from where it is to `process` over `duration`, showing "NN%"; the running
     // animation is stopped first. `onCompleteAction` runs when it ends.
@@ -50,8 +58,12 @@ protected:
     void OnInit(const std::any& userData) override;
     void OnOpen(const std::any& userData) override;
     void OnClose(bool isShutdown, const std::any& userData) override;
+    void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
 
 private:
+    // Shows the warning once the preference store reports that saves fail.
+    void UpdateSaveWarning();
+
     void ClickStep();
     void ShowPanel(bool showButton);
 

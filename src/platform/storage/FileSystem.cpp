@@ -67,7 +67,7 @@ FsStatus FsyncPath(const std::string& path, int flags, const char* what) {
 FsStatus PosixFileSystem::WriteFile(const std::string& path, std::string_view data) {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return FromErrno("cannot create", path, errno);
     const char* p = data.data();
@@ -103,7 +103,7 @@ FsStatus PosixFileSystem::ReadFile(const std::string& path, std::string& out, st
     out.clear();
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return FromErrno("cannot open", path, errno);
     struct stat st {};
@@ -116,6 +116,8 @@ FsStatus PosixFileSystem::ReadFile(const std::string& path, std::string& out, st
         ::close(fd);
         return FsStatus::Fail(FsCode::IoError, "'" + path + "' is not a regular file");
     }
+    // A regular file reads the same either way; blocking reads keep the loop below simple.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
         return FsStatus::Fail(FsCode::TooLarge, "'" + path + "' is " + std::to_string(st.st_size) +
@@ -181,6 +183,17 @@ FsStatus PosixFileSystem::CreateDirectories(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0) return FromErrno("cannot create folder", dir, errno);
     if (!S_ISDIR(st.st_mode)) return FsStatus::Fail(FsCode::IoError, "'" + dir + "' exists and is not a folder");
+    return FsStatus::Success();
+}
+
+FsStatus PosixFileSystem::KindOf(const std::string& path, FileKind& kind) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        kind = FileKind::Missing;
+        if (errno == ENOENT || errno == ENOTDIR) return FsStatus::Success();
+        return FromErrno("cannot stat", path, errno);
+    }
+    kind = S_ISREG(st.st_mode) ? FileKind::Regular : S_ISDIR(st.st_mode) ? FileKind::Directory : FileKind::Other;
     return FsStatus::Success();
 }
 

@@ -6,7 +6,7 @@
 // The operations are deliberately the small set a durable atomic replace needs:
 //   WriteFile (create or truncate, write everything, no sync), FsyncFile, Rename (atomic replace
 //   of the target), FsyncDir (makes creations, renames and removals in that folder durable),
-//   ReadFile, List, Remove and CreateDirectories.
+//   ReadFile, List, Remove, CreateDirectories and KindOf (what a path is, without opening it).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +25,10 @@ enum class FsCode {
 };
 
 const char* FsCodeName(FsCode code);
+
+// What a path names. Only a regular file can hold a store: a folder, a pipe or a device there
+// must never be opened (a pipe blocks the opener until someone writes to it).
+enum class FileKind { Missing, Regular, Directory, Other };
 
 struct FsStatus {
     FsCode code = FsCode::Ok;
@@ -58,12 +62,15 @@ public:
     virtual FsStatus Remove(const std::string& path) = 0;
     // Creates `dir` and any missing parents; an existing folder is fine.
     virtual FsStatus CreateDirectories(const std::string& dir) = 0;
+    // What `path` is (following symbolic links); Missing is a success.
+    virtual FsStatus KindOf(const std::string& path, FileKind& kind) = 0;
 };
 
 // `dir` + "/" + `name` (no separator doubled).
 std::string JoinPath(std::string_view dir, std::string_view name);
 
 // The real disk, through POSIX calls. Interrupted calls are retried; short writes continued.
+// Files are opened without blocking, so a pipe where a file is expected fails instead of hanging.
 class PosixFileSystem final : public IFileSystem {
 public:
     FsStatus WriteFile(const std::string& path, std::string_view data) override;
@@ -74,6 +81,7 @@ public:
     FsStatus List(const std::string& dir, std::vector<std::string>& names) override;
     FsStatus Remove(const std::string& path) override;
     FsStatus CreateDirectories(const std::string& dir) override;
+    FsStatus KindOf(const std::string& path, FileKind& kind) override;
 };
 
 }  // namespace QXGame::Platform

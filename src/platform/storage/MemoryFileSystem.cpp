@@ -15,8 +15,23 @@ const char* FsOpName(FsOp op) {
         case FsOp::List: return "list";
         case FsOp::Remove: return "remove";
         case FsOp::CreateDirectories: return "mkdirs";
+        case FsOp::KindOf: return "stat";
     }
     return "unknown";
+}
+
+MemoryFileSystem::MemoryFileSystem(const MemoryFileSystem& other) : IFileSystem() {
+    std::lock_guard lock(other._mutex);
+    _nodes = other._nodes;
+    _live = other._live;
+    _durable = other._durable;
+    _pending = other._pending;
+    _faults = other._faults;
+    _trace = other._trace;
+    _nextNode = other._nextNode;
+    _operationCount = other._operationCount;
+    _deathAt = other._deathAt;
+    _dead = other._dead;
 }
 
 std::string MemoryFileSystem::Parent(const std::string& path) {
@@ -43,6 +58,7 @@ std::optional<FsStatus> MemoryFileSystem::Enter(FsOp op, const std::string& path
 }
 
 FsStatus MemoryFileSystem::WriteFile(const std::string& path, std::string_view data) {
+    std::lock_guard lock(_mutex);
     auto fault = Enter(FsOp::Write, path);
     if (fault && _dead) return *fault;
     std::string_view written = fault ? data.substr(0, data.size() / 2) : data;
@@ -55,6 +71,9 @@ FsStatus MemoryFileSystem::WriteFile(const std::string& path, std::string_view d
         _pending.push_back({NameOpKind::Link, {}, path, id});
     } else {
         id = it->second;
+        if (_nodes[id].kind != FileKind::Regular) {
+            return FsStatus::Fail(FsCode::IoError, "cannot create '" + path + "': not a regular file");
+        }
     }
     Node& node = _nodes[id];
     node.data.assign(written);
@@ -65,6 +84,7 @@ FsStatus MemoryFileSystem::WriteFile(const std::string& path, std::string_view d
 }
 
 FsStatus MemoryFileSystem::FsyncFile(const std::string& path) {
+    std::lock_guard lock(_mutex);
     if (auto fault = Enter(FsOp::FsyncFile, path)) return *fault;
     auto it = _live.find(path);
     if (it == _live.end()) return FsStatus::Fail(FsCode::NotFound, "no file '" + path + "'");
@@ -76,6 +96,7 @@ FsStatus MemoryFileSystem::FsyncFile(const std::string& path) {
 }
 
 FsStatus MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+    std::lock_guard lock(_mutex);
     if (auto fault = Enter(FsOp::Rename, from)) return *fault;
     auto it = _live.find(from);
     if (it == _live.end()) return FsStatus::Fail(FsCode::NotFound, "no file '" + from + "'");
@@ -99,6 +120,7 @@ void MemoryFileSystem::ApplyDurable(const NameOp& op) {
 }
 
 FsStatus MemoryFileSystem::FsyncDir(const std::string& dir) {
+    std::lock_guard lock(_mutex);
     if (auto fault = Enter(FsOp::FsyncDir, dir)) return *fault;
     std::vector<NameOp> rest;
     for (const NameOp& op : _pending) {
@@ -112,17 +134,20 @@ FsStatus MemoryFileSystem::FsyncDir(const std::string& dir) {
 }
 
 FsStatus MemoryFileSystem::ReadFile(const std::string& path, std::string& out, std::size_t maxBytes) {
+    std::lock_guard lock(_mutex);
     out.clear();
     if (auto fault = Enter(FsOp::Read, path)) return *fault;
     auto it = _live.find(path);
     if (it == _live.end()) return FsStatus::Fail(FsCode::NotFound, "no file '" + path + "'");
     const Node& node = _nodes[it->second];
+    if (node.kind != FileKind::Regular) return FsStatus::Fail(FsCode::IoError, "'" + path + "' is not a regular file");
     if (node.data.size() > maxBytes) return FsStatus::Fail(FsCode::TooLarge, "'" + path + "' over the limit");
     out = node.data;
     return FsStatus::Success();
 }
 
 FsStatus MemoryFileSystem::List(const std::string& dir, std::vector<std::string>& names) {
+    std::lock_guard lock(_mutex);
     names.clear();
     if (auto fault = Enter(FsOp::List, dir)) return *fault;
     for (const auto& [path, id] : _live) {
@@ -133,6 +158,7 @@ FsStatus MemoryFileSystem::List(const std::string& dir, std::vector<std::string>
 }
 
 FsStatus MemoryFileSystem::Remove(const std::string& path) {
+    std::lock_guard lock(_mutex);
     if (auto fault = Enter(FsOp::Remove, path)) return *fault;
     auto it = _live.find(path);
     if (it == _live.end()) return FsStatus::Fail(FsCode::NotFound, "no file '" + path + "'");
@@ -143,19 +169,32 @@ FsStatus MemoryFileSystem::Remove(const std::string& path) {
 }
 
 FsStatus MemoryFileSystem::CreateDirectories(const std::string& dir) {
+    std::lock_guard lock(_mutex);
     if (auto fault = Enter(FsOp::CreateDirectories, dir)) return *fault;
     return FsStatus::Success();
 }
 
+FsStatus MemoryFileSystem::KindOf(const std::string& path, FileKind& kind) {
+    std::lock_guard lock(_mutex);
+    kind = FileKind::Missing;
+    if (auto fault = Enter(FsOp::KindOf, path)) return *fault;
+    auto it = _live.find(path);
+    if (it != _live.end()) kind = _nodes[it->second].kind;
+    return FsStatus::Success();
+}
+
 void MemoryFileSystem::FailNext(FsOp op, int occurrence, FsCode code) {
+    std::lock_guard lock(_mutex);
     _faults.push_back({op, occurrence < 1 ? 1 : occurrence, code});
 }
 
 void MemoryFileSystem::CrashAtOperation(int n) {
+    std::lock_guard lock(_mutex);
     _deathAt = _operationCount + (n < 1 ? 1 : n);
 }
 
 void MemoryFileSystem::Crash(CrashOptions options) {
+    std::lock_guard lock(_mutex);
     std::size_t keep = std::min(options.keepPendingNameOps, _pending.size());
     for (std::size_t i = 0; i < keep; ++i) ApplyDurable(_pending[i]);
     _pending.clear();
@@ -186,25 +225,49 @@ void MemoryFileSystem::Crash(CrashOptions options) {
     _dead = false;
 }
 
-bool MemoryFileSystem::Exists(const std::string& path) const { return _live.count(path) != 0; }
+bool MemoryFileSystem::Exists(const std::string& path) const {
+    std::lock_guard lock(_mutex);
+    return _live.count(path) != 0;
+}
 
 std::optional<std::string> MemoryFileSystem::Contents(const std::string& path) const {
+    std::lock_guard lock(_mutex);
     auto it = _live.find(path);
     if (it == _live.end()) return std::nullopt;
     return _nodes.at(it->second).data;
 }
 
 std::vector<std::string> MemoryFileSystem::Paths() const {
+    std::lock_guard lock(_mutex);
     std::vector<std::string> out;
     for (const auto& [path, id] : _live) out.push_back(path);
     return out;
 }
 
 void MemoryFileSystem::PutDurable(const std::string& path, std::string data) {
+    std::lock_guard lock(_mutex);
     int id = _nextNode++;
-    _nodes[id] = Node{data, data, false};
+    _nodes[id] = Node{data, data, false, FileKind::Regular};
     _live[path] = id;
     _durable[path] = id;
+}
+
+}  // namespace QXGame::Platform
+
+namespace QXGame::Platform {
+
+void MemoryFileSystem::PutNonRegular(const std::string& path, FileKind kind) {
+    std::lock_guard lock(_mutex);
+    int id = _nextNode++;
+    _nodes[id] = Node{{}, {}, false, kind};
+    _live[path] = id;
+    _durable[path] = id;
+}
+
+FileKind MemoryFileSystem::KindAt(const std::string& path) const {
+    std::lock_guard lock(_mutex);
+    auto it = _live.find(path);
+    return it == _live.end() ? FileKind::Missing : _nodes.at(it->second).kind;
 }
 
 }  // namespace QXGame::Platform

@@ -13,9 +13,14 @@
 // and opens a new store on the survivors.
 //
 // Paths are plain strings; a file's folder is the text before its last '/'. Folders need no
-// creating (CreateDirectories succeeds).
+// creating (CreateDirectories succeeds). PutNonRegular places a folder or a pipe where a file
+// could be: reading it fails, writing over it fails, renaming it works.
+//
+// Every call takes one lock, so the store's writer thread and a test may share one instance;
+// a test still waits for the writer (PreferenceStore::Flush) before it looks at the files.
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +29,7 @@
 
 namespace QXGame::Platform {
 
-enum class FsOp { Write, FsyncFile, Rename, FsyncDir, Read, List, Remove, CreateDirectories };
+enum class FsOp { Write, FsyncFile, Rename, FsyncDir, Read, List, Remove, CreateDirectories, KindOf };
 
 const char* FsOpName(FsOp op);
 
@@ -43,6 +48,11 @@ struct CrashOptions {
 
 class MemoryFileSystem final : public IFileSystem {
 public:
+    MemoryFileSystem() = default;
+    // A snapshot of another instance (tests crash copies of one state in different ways).
+    MemoryFileSystem(const MemoryFileSystem& other);
+    MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
+
     FsStatus WriteFile(const std::string& path, std::string_view data) override;
     FsStatus FsyncFile(const std::string& path) override;
     FsStatus Rename(const std::string& from, const std::string& to) override;
@@ -51,6 +61,7 @@ public:
     FsStatus List(const std::string& dir, std::vector<std::string>& names) override;
     FsStatus Remove(const std::string& path) override;
     FsStatus CreateDirectories(const std::string& dir) override;
+    FsStatus KindOf(const std::string& path, FileKind& kind) override;
 
     // The occurrence-th next call of `op` fails with `code` (1 = the very next one). A failing
     // WriteFile leaves the first half of the data behind, as a full disk would.
@@ -58,7 +69,10 @@ public:
     // The n-th operation from now (1-based), and every later one, fails: the process is gone.
     void CrashAtOperation(int n);
     // True once an operation hit the CrashAtOperation point.
-    bool Crashed() const { return _dead; }
+    bool Crashed() const {
+        std::lock_guard lock(_mutex);
+        return _dead;
+    }
     // Power loss; also clears the death point and pending faults.
     void Crash(CrashOptions options = {});
 
@@ -69,17 +83,34 @@ public:
     std::vector<std::string> Paths() const;
     // Places a file that is already durable (contents and name).
     void PutDurable(const std::string& path, std::string data);
-    std::size_t PendingNameOps() const { return _pending.size(); }
-    int OperationCount() const { return _operationCount; }
+    // Places a durable folder or pipe (kind Directory or Other) at `path`.
+    void PutNonRegular(const std::string& path, FileKind kind);
+    // The kind of what `path` names now (Missing when nothing does).
+    FileKind KindAt(const std::string& path) const;
+    std::size_t PendingNameOps() const {
+        std::lock_guard lock(_mutex);
+        return _pending.size();
+    }
+    int OperationCount() const {
+        std::lock_guard lock(_mutex);
+        return _operationCount;
+    }
     // One line per successful operation, e.g. "rename a -> b".
-    const std::vector<std::string>& Trace() const { return _trace; }
-    void ClearTrace() { _trace.clear(); }
+    std::vector<std::string> Trace() const {
+        std::lock_guard lock(_mutex);
+        return _trace;
+    }
+    void ClearTrace() {
+        std::lock_guard lock(_mutex);
+        _trace.clear();
+    }
 
 private:
     struct Node {
         std::string data;
         std::string synced;
         bool dirty = false;
+        FileKind kind = FileKind::Regular;
     };
     enum class NameOpKind { Link, Rename, Unlink };
     struct NameOp {
@@ -99,6 +130,7 @@ private:
     static std::string Parent(const std::string& path);
     void ApplyDurable(const NameOp& op);
 
+    mutable std::mutex _mutex;
     std::map<int, Node> _nodes;
     std::map<std::string, int> _live;
     std::map<std::string, int> _durable;

@@ -17,6 +17,15 @@ constexpr std::string_view kAsideSuffix = ".unreadable-";
 PreferenceStore::PreferenceStore(std::shared_ptr<IFileSystem> fs, std::string dataDir)
     : _fs(std::move(fs)), _dir(std::move(dataDir)) {
     Open();
+    _handedOrOnDisk = _mainOnDisk;
+    // From here on only the writer touches the disk.
+    _writer = std::make_unique<StoreWriter>(_fs, _dir, MainPath(), BackupPath(), TempPath(), _mainOnDisk);
+}
+
+// A save noted for the pump still goes to the writer, whose destructor writes what is waiting
+// before its thread ends.
+PreferenceStore::~PreferenceStore() {
+    if (_saveNoted && !_readOnly) HandOff();
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenOnDisk(std::string dataDir) {
@@ -28,6 +37,17 @@ std::string PreferenceStore::BackupPath() const { return MainPath() + ".bak"; }
 std::string PreferenceStore::TempPath() const { return MainPath() + ".tmp"; }
 
 PreferenceStore::LoadOutcome PreferenceStore::TryLoad(const std::string& path, PrefEntries& out) {
+    // The type first: opening a pipe would wait for a writer that never comes.
+    FileKind kind = FileKind::Missing;
+    if (FsStatus s = _fs->KindOf(path, kind); !s.Ok()) {
+        _lastDecodeError = s.message;
+        return LoadOutcome::Unreadable;
+    }
+    if (kind == FileKind::Missing) return LoadOutcome::Missing;
+    if (kind != FileKind::Regular) {
+        _lastDecodeError = kind == FileKind::Directory ? "it is a folder" : "it is not a regular file";
+        return LoadOutcome::Unreadable;
+    }
     std::string bytes;
     FsStatus read = _fs->ReadFile(path, bytes, kMaxFileBytes);
     if (read.code == FsCode::NotFound) return LoadOutcome::Missing;
@@ -97,7 +117,10 @@ void PreferenceStore::SetAside(const std::string& path, const std::string& why) 
 
 void PreferenceStore::Open() {
     FsStatus made = _fs->CreateDirectories(_dir);
-    if (!made.Ok()) EngineLog::Error(std::string(kLogPrefix) + "cannot create the data folder: " + made.message);
+    if (!made.Ok()) {
+        _folderProblem = "the data folder cannot be created (" + made.message + ")";
+        EngineLog::Error(std::string(kLogPrefix) + "cannot create the data folder: " + made.message);
+    }
 
     const std::string mainPath = MainPath();
     const std::string backupPath = BackupPath();
@@ -112,6 +135,12 @@ void PreferenceStore::Open() {
     PrefEntries backupEntries;
     LoadOutcome backup = TryLoad(backupPath, backupEntries);
     if (backup == LoadOutcome::Unreadable) SetAside(backupPath, _lastDecodeError);
+
+    // A leftover temporary file is simply overwritten, but a folder or a pipe in its place would
+    // fail (or block) every save.
+    FileKind tempKind = FileKind::Missing;
+    if (_fs->KindOf(TempPath(), tempKind).Ok() && tempKind != FileKind::Missing && tempKind != FileKind::Regular)
+        SetAside(TempPath(), tempKind == FileKind::Directory ? "it is a folder" : "it is not a regular file");
 
     if (main == LoadOutcome::Loaded) {
         _entries = std::move(mainEntries);
@@ -163,6 +192,7 @@ std::vector<std::string> PreferenceStore::GetAllKeys() const {
 }
 
 void PreferenceStore::Set(std::string_view key, PrefValue value) {
+    if (_writeHook) _writeHook(key);
     auto it = _entries.find(key);
     if (it == _entries.end()) {
         _entries.emplace(std::string(key), std::move(value));
@@ -190,55 +220,109 @@ void PreferenceStore::DeleteAll() {
     _dirty = true;
 }
 
-bool PreferenceStore::ReplaceAll(PrefEntries entries) {
-    PrefEntries previous = std::move(_entries);
-    const bool previousDirty = _dirty;
-    _entries = std::move(entries);
-    _dirty = true;
-    if (Flush()) return true;
-    _entries = std::move(previous);
-    _dirty = previousDirty;
-    return false;
+std::string PreferenceStore::SaveProblem() const {
+    if (_readOnly) return _readOnlyReason;
+    if (NewestWriteFailed()) return "the last save failed: " + _lastFailure;
+    if (!_folderProblem.empty() && _generation == 0) return _folderProblem;
+    return {};
 }
 
-bool PreferenceStore::FlushFailed(const char* step, const FsStatus& status) {
-    EngineLog::Error(std::string(kLogPrefix) + "save failed (" + step + "): " + status.message);
-    return false;
-}
-
-bool PreferenceStore::Flush() {
-    if (_readOnly) {
-        if (!_readOnlyReported) {
-            _readOnlyReported = true;
-            EngineLog::Error(std::string(kLogPrefix) + "not saved: the store is read-only in this run because " +
-                             _readOnlyReason);
+std::optional<StoreWriter::Failure> PreferenceStore::ReportWrites() {
+    std::optional<StoreWriter::Failure> newest;
+    for (StoreWriter::Failure& f : _writer->TakeFailures()) {
+        EngineLog::Error(std::string(kLogPrefix) + "save failed (" + f.step + "): " + f.status.message);
+        ++_failedSaves;
+        _lastFailure = f.status.message;
+        _lastFailedGeneration = f.generation;
+        // The newest state is not (durably) on disk: the next save writes it again.
+        if (f.generation == _generation) {
+            _dirty = true;
+            newest = std::move(f);
         }
-        return false;
     }
-    if (!_dirty && _mainOnDisk) return true;
+    return newest;
+}
 
+bool PreferenceStore::RefuseReadOnly() {
+    ++_failedSaves;
+    if (!_readOnlyReported) {
+        _readOnlyReported = true;
+        EngineLog::Error(std::string(kLogPrefix) + "not saved: the store is read-only in this run because " +
+                         _readOnlyReason);
+    }
+    return false;
+}
+
+bool PreferenceStore::HandOff() {
+    _saveNoted = false;
     const std::size_t size = StoreFormat::EncodedSize(_entries);
     if (size > kMaxFileBytes) {
+        ++_failedSaves;
         EngineLog::Error(std::string(kLogPrefix) + "save failed: " + std::to_string(size) +
                          " bytes is over the limit of " + std::to_string(kMaxFileBytes));
         return false;
     }
-    const std::string bytes = StoreFormat::Encode(_entries);
-    const std::string tempPath = TempPath();
-    const std::string mainPath = MainPath();
-
-    if (FsStatus s = _fs->WriteFile(tempPath, bytes); !s.Ok()) return FlushFailed("write", s);
-    if (FsStatus s = _fs->FsyncFile(tempPath); !s.Ok()) return FlushFailed("sync", s);
-    if (_mainOnDisk) {
-        // The current good store becomes the backup; until the next rename a crash finds it there.
-        if (FsStatus s = _fs->Rename(mainPath, BackupPath()); !s.Ok()) return FlushFailed("keep backup", s);
-        _mainOnDisk = false;
-    }
-    if (FsStatus s = _fs->Rename(tempPath, mainPath); !s.Ok()) return FlushFailed("replace", s);
-    _mainOnDisk = true;
-    if (FsStatus s = _fs->FsyncDir(_dir); !s.Ok()) return FlushFailed("folder sync", s);
+    auto bytes = std::make_shared<const std::string>(StoreFormat::Encode(_entries));
     _dirty = false;
+    _handedOrOnDisk = true;
+    _writer->Submit(std::move(bytes), ++_generation);
     return true;
+}
+
+bool PreferenceStore::FlushSoon() {
+    ReportWrites();
+    if (_readOnly) return RefuseReadOnly();
+    if (_dirty || !_handedOrOnDisk) {
+        if (_savesAtPump) _saveNoted = true;
+        else if (!HandOff()) return false;
+    }
+    return !NewestWriteFailed();
+}
+
+void PreferenceStore::Pump() {
+    ReportWrites();
+    if (!_saveNoted) return;
+    _saveNoted = false;
+    if (!_readOnly && (_dirty || !_handedOrOnDisk)) HandOff();
+}
+
+void PreferenceStore::WaitForWriter() {
+    _writer->Drain();
+    ReportWrites();
+}
+
+bool PreferenceStore::Flush() {
+    ReportWrites();
+    if (_readOnly) return RefuseReadOnly();
+    if ((_dirty || !_handedOrOnDisk) && !HandOff()) return false;
+    _writer->Drain();
+    ReportWrites();
+    return _generation == 0 || _writer->SucceededGeneration() == _generation;
+}
+
+ReplaceOutcome PreferenceStore::ReplaceAll(PrefEntries entries) {
+    if (_readOnly) {
+        RefuseReadOnly();
+        return ReplaceOutcome::Unchanged;
+    }
+    // Whatever is still on its way reaches the disk first, so its outcome is not mistaken for ours.
+    _writer->Drain();
+    ReportWrites();
+    PrefEntries previous = std::move(_entries);
+    _entries = std::move(entries);
+    if (HandOff()) {
+        const std::uint64_t ours = _generation;
+        _writer->Drain();
+        std::optional<StoreWriter::Failure> failed = ReportWrites();
+        if (_writer->SucceededGeneration() == ours) return ReplaceOutcome::Replaced;
+        // The rename happened: the disk holds the new entries, so memory must too.
+        if (failed && failed->replaced) return ReplaceOutcome::ReplacedNotSynced;
+    }
+    // Memory goes back to what it held; it is written again with the next save, since the disk
+    // may hold an older state (or only the backup, when the failure came between the renames).
+    _entries = std::move(previous);
+    _dirty = true;
+    return ReplaceOutcome::Unchanged;
 }
 
 }  // namespace QXGame::Platform

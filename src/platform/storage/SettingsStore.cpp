@@ -14,7 +14,9 @@ void SettingsStore::RemoveSetting(std::string_view name) {
 
 void SettingsStore::RemoveAllSettings() { _preferences.DeleteAll(); }
 
-bool SettingsStore::Save() { return _preferences.Flush(); }
+bool SettingsStore::Save() { return _preferences.FlushSoon(); }
+
+bool SettingsStore::SaveDurably() { return _preferences.Flush(); }
 
 bool SettingsStore::GetBool(std::string_view name, bool defaultValue) const {
     Check(name, false);

@@ -35,8 +35,12 @@ public:
     bool HasSetting(std::string_view name) const;
     void RemoveSetting(std::string_view name);
     void RemoveAllSettings();
-    // Flushes the store to disk; false when the write failed (the previous file is intact).
+    // Hands the store to its writer (PreferenceStore::FlushSoon) and returns at once; false
+    // when the store is read-only or the last write failed.
     bool Save();
+    // Writes the store durably and waits (PreferenceStore::Flush); false when the write failed
+    // (the previous file is intact).
+    bool SaveDurably();
 
     bool GetBool(std::string_view name, bool defaultValue = false) const;
     void SetBool(std::string_view name, bool value);

@@ -142,6 +142,7 @@ TEST_F(SoundTest, GroupSwitchesIgnoreNamesWithoutAGroup) {
 TEST_F(SoundTest, SetVolumeFlushesTheSettingsStore) {
     settings->SetBool(Constant::Setting::MusicMuted, true);  // not flushed yet
     SoundExtension::SetVolume(*sound, "Music", 0.4f);
+    prefs->WaitForWriter();  // the save was handed over; what the disk holds once it is written:
     Platform::PreferenceStore reread(fs, "/data");
     EXPECT_EQ(reread.GetInt(std::string(Constant::Setting::MusicMuted), 0), 1);
 }

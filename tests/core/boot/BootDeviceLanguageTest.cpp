@@ -121,6 +121,7 @@ protected:
     }
     // What a new run would find on the disk.
     std::optional<std::string> StoredOnDisk() {
+        _prefs->WaitForWriter();
         Platform::PreferenceStore reopened(_disk, kDir);
         if (!reopened.HasKey("Setting.Language")) return std::nullopt;
         return reopened.GetString("Setting.Language");

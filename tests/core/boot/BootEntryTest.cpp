@@ -8,7 +8,9 @@
 #include "core/boot/BootFixture.h"
 #include "core/tools/DebugTool.h"
 #include "devtools/DebugHandler.h"
+#include "core/framework/ABTestTool.h"
 #include "core/framework/PlayerPrefsKeyTool.h"
+#include "core/framework/PlayerPrefsUtility.h"
 #include "platform/resources/ConfigStore.h"
 #include "platform/framework/FrameworkComponents.h"
 #include "platform/kernel/Log.h"
@@ -84,6 +86,52 @@ TEST_F(BootEntryTest, TheLaunchSwitchesDebugLinesOffAndRecordsEveryWrittenSettin
     EXPECT_NE(std::find(keys.begin(), keys.end(), "SomeNewSetting"), keys.end());
     (void)GameEntry::Setting->GetInt("OnlyEverRead", 0);
     EXPECT_EQ(std::find(keys.begin(), keys.end(), "OnlyEverRead"), keys.end()) << "a read is not recorded";
+}
+
+// Entries written straight to the preference store (the package version, a drawn A/B group)
+// were missing from the known-key list, so an archive round trip dropped them.
+TEST_F(BootEntryTest, EveryKeyTheGameWritesReachesTheKnownKeysAndSurvivesAnArchiveRoundTrip) {
+    StartRun();
+    BootToMainGame(true);
+    ABTestGroup experiment;
+    experiment.experimentID = "TutorialSkipExperiment";
+    experiment.ABTestDataList = {{1, 50, "a"}, {2, 50, "b"}};
+    const std::int32_t group = experiment.GetExperimentGroup(&GetHost().Random());
+
+    const auto& known = PlayerPrefsKeyTool::Instance().GetAllKey();
+    for (const std::string& key : GameEntry::Preferences->GetAllKeys())
+        EXPECT_NE(std::find(known.begin(), known.end(), key), known.end()) << key << " is not in the known-key list";
+
+    const Platform::PrefEntries before = GameEntry::Preferences->Entries();
+    ASSERT_TRUE(before.count(AssetPackageManager::GameVersionKey));
+    ASSERT_TRUE(PlayerPrefsUtility::LoadDataJson(PlayerPrefsUtility::GetDataJson()));
+    EXPECT_EQ(GameEntry::Preferences->GetString(AssetPackageManager::GameVersionKey),
+              std::get<std::string>(before.find(AssetPackageManager::GameVersionKey)->second));
+    EXPECT_EQ(GameEntry::Preferences->GetInt(experiment.experimentID, -1), group);
+}
+
+// Saves made during a frame reach the store's writer once, at the end of that frame; a pause
+// waits for the disk.
+TEST_F(BootEntryTest, SavesReachTheWriterAtMostOnceAFrameAndAPauseWaitsForTheDisk) {
+    StartRun();
+    Platform::PreferenceStore& store = *GameEntry::Preferences;
+    PressStart();
+    std::uint64_t handed = store.StatesHandedOver();
+    int framesThatSaved = 0;
+    for (int i = 0; i < 120; ++i) {
+        StepFrames(1);
+        const std::uint64_t now = store.StatesHandedOver();
+        EXPECT_LE(now - handed, 1u) << "frame " << Frame();
+        framesThatSaved += now != handed;
+        handed = now;
+    }
+    EXPECT_GT(framesThatSaved, 5) << "the boot makes its proxies and saves them";
+
+    GameEntry::Setting->SetInt("SomeNewSetting", 3);
+    GetHost().Lifecycle().InjectPause(1.0);
+    StepFrames(1);
+    EXPECT_FALSE(store.IsDirty());
+    EXPECT_EQ(OnDisk().GetInt("SomeNewSetting", 0), 3) << "written before the pause frame ended";
 }
 
 TEST_F(BootEntryTest, StoredMutesSilenceTheirSoundGroups) {

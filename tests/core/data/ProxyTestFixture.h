@@ -53,6 +53,7 @@ protected:
         GameEntry::Setting = nullptr;
         GameEntry::Preferences = nullptr;
         settings.reset();
+        prefs.reset();  // its writer finishes before the next run opens the files
         prefs = std::make_unique<Platform::PreferenceStore>(fs, kDir);
         settings = std::make_unique<Platform::SettingsStore>(*prefs);
         GameEntry::Preferences = prefs.get();
@@ -61,13 +62,15 @@ protected:
 
     // What a document reads as after the next start (only flushed writes survive).
     std::string StoredOnDisk(const std::string& key) {
+        if (prefs) prefs->WaitForWriter();
         Platform::PreferenceStore reread(fs, kDir);
         return reread.GetString(key, "<missing>");
     }
 
     // Flushes that reached the disk so far (each one writes the temporary file once).
     int FlushCount() const {
-        const auto& trace = fs->Trace();
+        if (prefs) prefs->WaitForWriter();
+        const std::vector<std::string> trace = fs->Trace();
         return static_cast<int>(std::count_if(trace.begin(), trace.end(), [](const std::string& line) {
             return line.rfind("write ", 0) == 0 && line.find(".tmp") != std::string::npos;
         }));

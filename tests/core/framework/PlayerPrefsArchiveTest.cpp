@@ -26,7 +26,7 @@ protected:
         settings->SetString("Setting.Language", "English");
         settings->SetObject("UserProxy_Key", nlohmann::json::parse(R"({"UserData":{"userName":null,"userLevel":1}})"));
         settings->SetString("KEY_LOGIN_TIME", "1700000000000");  // 64-bit values are text
-        ASSERT_TRUE(settings->Save());
+        ASSERT_TRUE(settings->SaveDurably());
     }
 };
 
@@ -80,7 +80,7 @@ TEST_F(PlayerPrefsArchiveTest, ExportClearImportRestoresEveryEntryExactly) {
     for (std::size_t i = 0; i < std::size(floats); ++i) settings->SetFloat("f" + std::to_string(i), floats[i]);
     settings->SetInt("maxInt", std::numeric_limits<std::int32_t>::max());
     settings->SetString("multiline", "line 1\nline \"2\"\t中文");
-    ASSERT_TRUE(settings->Save());
+    ASSERT_TRUE(settings->SaveDurably());
     const Platform::PrefEntries before = prefs->Entries();
 
     for (bool base64 : {false, true}) {
@@ -191,6 +191,30 @@ TEST_F(PlayerPrefsArchiveTest, ImportIsOneFlushAndAFailedFlushKeepsTheOldGame) {
     EXPECT_EQ(writes, 1);
 }
 
+// The folder sync fails after the new file replaced the store: the disk holds the import, so the
+// running game must hold it too and the result must say so, or the next start comes up on a
+// game the player was told had not been imported.
+TEST_F(PlayerPrefsArchiveTest, AnImportWhoseFolderSyncFailsIsInPlaceInMemoryAndOnTheNextStart) {
+    WriteGame();
+    const std::string archive = R"({"new": {"type": "Int", "content": "1"}})";
+    const Platform::PrefEntries imported = *PlayerPrefsUtility::ParseArchive(archive);
+
+    fs->FailNext(Platform::FsOp::FsyncDir);
+    Platform::ScopedLogCapture log;
+    bool durable = true;
+    EXPECT_TRUE(PlayerPrefsUtility::LoadDataJson(archive, &durable));
+    EXPECT_FALSE(durable);
+    EXPECT_TRUE(log.Contains(Platform::LogLevel::Warning, "the folder sync failed"));
+    EXPECT_TRUE(Platform::SameEntries(prefs->Entries(), imported));
+    EXPECT_TRUE(SaveGate::IsSuspended()) << "the old game must not be saved back over the import";
+    // The next save writes it again, durably this time.
+    fs->ClearTrace();
+    EXPECT_TRUE(prefs->Flush());
+    EXPECT_FALSE(fs->Trace().empty());
+    Reopen();
+    EXPECT_TRUE(Platform::SameEntries(prefs->Entries(), imported));
+}
+
 // Power loss at any step of the import's flush: the next run has the old game or the new one.
 TEST_F(PlayerPrefsArchiveTest, ACrashDuringAnImportLeavesTheOldOrTheNewGameWhole) {
     const std::string archive = R"({
@@ -208,11 +232,12 @@ TEST_F(PlayerPrefsArchiveTest, ACrashDuringAnImportLeavesTheOldOrTheNewGameWhole
                 Reopen();
                 WriteGame();
                 settings->SetInt("KEY_LOGIN_NUM", 13);
-                ASSERT_TRUE(settings->Save());  // leaves a store and a backup
+                ASSERT_TRUE(settings->SaveDurably());  // leaves a store and a backup
                 const Platform::PrefEntries oldEntries = prefs->Entries();
 
                 fs->CrashAtOperation(crashAt);
-                const bool imported = PlayerPrefsUtility::LoadDataJson(archive);
+                bool durable = false;
+                const bool imported = PlayerPrefsUtility::LoadDataJson(archive, &durable);
                 completed = !fs->Crashed();
                 fs->Crash({keep, mode});
                 Reopen();
@@ -220,7 +245,8 @@ TEST_F(PlayerPrefsArchiveTest, ACrashDuringAnImportLeavesTheOldOrTheNewGameWhole
                 const bool isNew = Platform::SameEntries(prefs->Entries(), newEntries);
                 EXPECT_TRUE(isOld || isNew);
                 EXPECT_FALSE(prefs->GetAllKeys().empty());  // never an empty save
-                if (imported) {
+                // Only a confirmed import must survive the power loss.
+                if (imported && durable) {
                     EXPECT_TRUE(isNew);
                 }
             }

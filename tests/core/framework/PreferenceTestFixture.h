@@ -38,6 +38,7 @@ protected:
         GameEntry::Preferences = nullptr;
         PlayerPrefsKeyTool::Dispose();
         settings.reset();
+        prefs.reset();  // its writer finishes before the next run opens the files
         prefs = std::make_unique<Platform::PreferenceStore>(fs, kDir);
         settings = std::make_unique<Platform::SettingsStore>(*prefs);
         settings->SetCheckSettingNameIsCorrectAction([](std::string_view name, bool isWrite) {

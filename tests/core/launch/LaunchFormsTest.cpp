@@ -53,6 +53,7 @@ TEST_F(LaunchPageTest, FirstRunThePressStoresTheClickRunsTheBarAndMovesOnAFrameL
     EXPECT_TRUE(LaunchPage::IsClickStartButton);
     EXPECT_FALSE(Shown(page()->buttonPanel));
     EXPECT_TRUE(Shown(page()->progressLiner.Object()));
+    GameEntry::Preferences->WaitForWriter();
     Platform::PreferenceStore onDisk(fs, "/data");  // flushed, not only set
     EXPECT_EQ(onDisk.GetInt(std::string(Constant::Setting::ClickLaunchButton), 0), 1);
     EXPECT_EQ(clicks, 0);

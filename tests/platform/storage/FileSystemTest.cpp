@@ -2,8 +2,11 @@
 // model that the store's crash tests rely on.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/storage/MemoryFileSystem.h"
 #include "platform/storage/PreferenceStore.h"
@@ -23,6 +26,40 @@ protected:
     std::string root;
     PosixFileSystem fs;
 };
+
+// A pipe at the store's path used to hang the boot in open() with no output, and a folder at
+// the temporary file's path failed every save of the run. Both are moved aside at open, the
+// saved game is loaded from the backup, and saving works.
+TEST_F(FileSystemPosixTest, APipeAtTheStoreAndAFolderAtTheTemporaryFileAreMovedAsideUnopened) {
+    {
+        PreferenceStore earlier(std::make_shared<PosixFileSystem>(), root);
+        earlier.SetInt("v", 7);
+        ASSERT_TRUE(earlier.Flush());
+    }
+    const std::string main = root + "/preferences.dat";
+    std::filesystem::rename(main, main + ".bak");
+    ASSERT_EQ(::mkfifo(main.c_str(), 0644), 0);
+    std::filesystem::create_directory(main + ".tmp");
+    std::ofstream(main + ".tmp/inside") << "kept";
+
+    FileKind kind = FileKind::Missing;
+    ASSERT_TRUE(fs.KindOf(main, kind).Ok());
+    EXPECT_EQ(kind, FileKind::Other);
+    std::string read;
+    EXPECT_FALSE(fs.ReadFile(main, read, 1024).Ok()) << "a read of a pipe fails at once";
+    EXPECT_FALSE(fs.WriteFile(main, "x").Ok()) << "so does a write with no reader";
+
+    PreferenceStore store(std::make_shared<PosixFileSystem>(), root);
+    EXPECT_EQ(store.LoadedFrom(), StoreSource::Backup);
+    EXPECT_EQ(store.GetInt("v"), 7);
+    ASSERT_EQ(store.SetAsidePaths().size(), 2u);
+    EXPECT_FALSE(store.IsReadOnly());
+    store.SetInt("v", 8);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(PreferenceStore(std::make_shared<PosixFileSystem>(), root).GetInt("v"), 8);
+    EXPECT_TRUE(std::filesystem::is_fifo(root + "/preferences.dat.unreadable-1"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/preferences.dat.tmp.unreadable-1/inside"));
+}
 
 TEST_F(FileSystemPosixTest, WriteSyncRenameReadListRemove) {
     const std::string dir = root + "/a/b";

@@ -128,5 +128,42 @@ TEST_F(StoreCrashTest, BackToBackCrashesNeverLoseTheLastCompleteStore) {
     }
 }
 
+// Power loss while the writer works through a burst of quick saves: whatever generation the
+// writer was on, a restart finds one of the states handed over (or the one before), whole.
+TEST_F(StoreCrashTest, ACrashDuringQuickSavesLeavesOneWholeStateHandedOver) {
+    constexpr int kLast = 8;
+    bool allWritten = false;
+    for (int crashAt = 1; !allWritten; ++crashAt) {
+        ASSERT_LT(crashAt, 5 * 2 * kLast) << "the saves never completed";
+        for (UnsyncedData mode : {UnsyncedData::Lost, UnsyncedData::Torn, UnsyncedData::Kept}) {
+            for (std::size_t keep : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+                SCOPED_TRACE("crash at op " + std::to_string(crashAt) + ", keep " + std::to_string(keep));
+                auto fs = std::make_shared<MemoryFileSystem>();
+                {
+                    PreferenceStore store(fs, kDir);
+                    Fill(store, Generation(1));
+                    ASSERT_TRUE(store.Flush());
+                    fs->CrashAtOperation(crashAt);
+                    for (int g = 2; g <= kLast; ++g) {
+                        Fill(store, Generation(g));
+                        store.FlushSoon();
+                    }
+                    store.WaitForWriter();
+                    allWritten = !fs->Crashed();
+                    fs->Crash(CrashOptions{keep, mode});
+                }
+                PreferenceStore restarted(fs, kDir);
+                int found = 0;
+                for (int g = 1; g <= kLast; ++g)
+                    if (SameEntries(restarted.Entries(), Generation(g))) found = g;
+                EXPECT_NE(found, 0) << "torn store with " << restarted.Entries().size() << " entries";
+                if (allWritten) {
+                    EXPECT_EQ(found, kLast);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace QXGame::Platform

@@ -173,6 +173,28 @@ TEST_F(StorePreferenceTest, UnreadableMainIsSetAsideAndTheBackupUsed) {
     }
 }
 
+// Whatever is not a regular file at any of the store's three paths is moved aside without being
+// opened, like a damaged store, and saving goes on.
+TEST_F(StorePreferenceTest, AnythingButARegularFileAtAStorePathIsMovedAside) {
+    for (const std::string& path : {kMain, kBackup, kTemp}) {
+        for (FileKind kind : {FileKind::Directory, FileKind::Other}) {
+            SCOPED_TRACE(path + (kind == FileKind::Directory ? " folder" : " pipe"));
+            fs = std::make_shared<MemoryFileSystem>();
+            if (path != kMain) SeedMainAndBackup(2, 1);
+            fs->PutNonRegular(path, kind);
+            ScopedLogCapture log;
+            auto store = Open();
+            EXPECT_EQ(store->SetAsidePaths(), (std::vector<std::string>{path + ".unreadable-1"}));
+            EXPECT_EQ(fs->KindAt(path + ".unreadable-1"), kind);
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "'" + path + "' cannot be used ("));
+            EXPECT_FALSE(store->IsReadOnly());
+            store->SetInt("v", 3);
+            ASSERT_TRUE(store->Flush());
+            EXPECT_EQ(Open()->GetInt("v"), 3);
+        }
+    }
+}
+
 TEST_F(StorePreferenceTest, SetAsideNamesNeverReuseAnOldOne) {
     fs->PutDurable(kMain + ".unreadable-1", "older wreck");
     fs->PutDurable(kMain, "new wreck");
@@ -243,7 +265,7 @@ TEST_F(StorePreferenceTest, AFileFromANewerVersionIsNeverRewritten) {
     EXPECT_FALSE(store->Flush());
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains("not saved: the store is read-only in this run"));
-    EXPECT_FALSE(store->ReplaceAll({}));
+    EXPECT_EQ(store->ReplaceAll({}), ReplaceOutcome::Unchanged);
     EXPECT_EQ(store->GetInt("v"), 9);
     EXPECT_TRUE(fs->Trace().empty());
     EXPECT_EQ(fs->Contents(kMain), newer);
@@ -322,13 +344,14 @@ TEST_F(StorePreferenceTest, ReplaceAllIsOneFlushAndUndoneInMemoryWhenItFails) {
     fs->FailNext(FsOp::FsyncFile);
     PrefEntries next;
     next["new"] = std::string("x");
-    EXPECT_FALSE(store->ReplaceAll(next));
+    EXPECT_EQ(store->ReplaceAll(next), ReplaceOutcome::Unchanged);
     EXPECT_EQ(store->GetAllKeys(), (std::vector<std::string>{"old"}));
     EXPECT_EQ(Open()->GetAllKeys(), (std::vector<std::string>{"old"}));
 
     fs->ClearTrace();
-    EXPECT_TRUE(store->ReplaceAll(next));
-    EXPECT_EQ(std::count_if(fs->Trace().begin(), fs->Trace().end(),
+    EXPECT_EQ(store->ReplaceAll(next), ReplaceOutcome::Replaced);
+    const std::vector<std::string> trace = fs->Trace();
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
                             [](const std::string& line) { return line.rfind("write ", 0) == 0; }),
               1);
     EXPECT_EQ(Open()->GetAllKeys(), (std::vector<std::string>{"new"}));

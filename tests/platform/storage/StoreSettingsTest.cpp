@@ -103,6 +103,8 @@ TEST_F(StoreSettingsTest, SaveFlushesAndRemoveAllEmptiesTheStore) {
     settings.SetInt("a", 1);
     settings.SetString("b", "two");
     ASSERT_TRUE(settings.Save());
+    // Save hands the store over; the durable form waits for it (and has nothing new to write).
+    ASSERT_TRUE(settings.SaveDurably());
     {
         PreferenceStore reopened(fs, "/data");
         SettingsStore view(reopened);
@@ -113,7 +115,7 @@ TEST_F(StoreSettingsTest, SaveFlushesAndRemoveAllEmptiesTheStore) {
     EXPECT_FALSE(settings.HasSetting("a"));
     settings.RemoveAllSettings();
     EXPECT_FALSE(settings.HasSetting("b"));
-    ASSERT_TRUE(settings.Save());
+    ASSERT_TRUE(settings.SaveDurably());
     PreferenceStore reopened(fs, "/data");
     EXPECT_TRUE(reopened.GetAllKeys().empty());
 }
