@@ -25,6 +25,10 @@ uint64_t& NextComponentSerial() {
     static uint64_t serial = 1;
     return serial;
 }
+uint64_t& Deactivations() {
+    static uint64_t count = 0;
+    return count;
+}
 float SafeDiv(float a, float b, float fallback) { return b == 0.0f ? fallback : a / b; }
 void Collect(GameObject* o, std::vector<GameObject*>& out) {
     out.push_back(o);
@@ -179,6 +183,7 @@ void GameObject::RefreshHierarchy() {
         const bool now = o->_activeSelf && (!o->_parent || o->_parent->_activeInHierarchy);
         if (now == o->_activeInHierarchy) return;
         o->_activeInHierarchy = now;
+        if (!now) ++Deactivations();
         changed.push_back(GameObjectRef(o));
         for (auto* c : o->_children) self(self, c);
     };
@@ -224,6 +229,8 @@ Scene::~Scene() {
     DestroyAllNow();
     std::erase_if(Registry().scenes, [this](const auto& p) { return p.second == this; });
 }
+
+uint64_t Scene::DeactivationCount() { return Deactivations(); }
 
 GameObject* Scene::Resolve(uint32_t index, uint32_t generation) const {
     if (index >= _slots.size()) return nullptr;
@@ -473,6 +480,7 @@ void Scene::DestroyTree(GameObject* root) {
             if (!o->_destroying) fresh.push_back(GameObjectRef(o));
         if (fresh.empty()) break;
         for (const auto& ref : fresh) ref.Get()->_destroying = true;
+        ++Deactivations();
         for (const auto& ref : fresh) {
             GameObject* o = ref.Get();
             for (size_t i = 0; o && i < o->_components.size(); ++i) {

@@ -310,6 +310,11 @@ public:
 
     uint32_t Id() const { return _id; }
 
+    // How many times, over the whole run and every scene, an object has left the active
+    // hierarchy or begun to be destroyed. Whoever watches objects only by polling (the routine
+    // scheduler's owned routines) need not look again while this count stays the same.
+    static uint64_t DeactivationCount();
+
 private:
     friend class GameObject;
     friend class GameObjectRef;
