@@ -53,9 +53,6 @@ struct PackageManifest {
     const PackageFile* Find(std::string_view path) const;
 };
 
-// A manifest path that is safe to place under the data folder.
-bool IsSafePackagePath(std::string_view path);
-
 // Lower-case hex SHA-256 of `data`.
 std::string Sha256Hex(std::string_view data);
 

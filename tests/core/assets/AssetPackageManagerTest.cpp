@@ -153,6 +153,27 @@ TEST_F(AssetPackageManagerTest, EditorSimulationReadsTheAssetFolderAsItIs) {
     EXPECT_EQ(LoadText(kConfig), "edited in the editor");
 }
 
+// A developer's tree may hold links, but a link that resolves outside it is never followed,
+// whether it names a file or a folder on the way.
+TEST_F(AssetPackageManagerTest, EditorSimulationRefusesLinksThatLeadOutOfTheAssetFolder) {
+    _root.Write("secret.txt", "outside");
+    _root.Write("elsewhere/inner.txt", "outside too");
+    namespace fs = std::filesystem;
+    fs::create_symlink(_root.Path() / "secret.txt", _tree.Path() / "Assets/GameAsset/Configs/Secret.csv");
+    fs::create_directory_symlink(_root.Path() / "elsewhere", _tree.Path() / "Assets/GameAsset/Linked");
+    fs::create_symlink(_tree.Path() / kConfig, _tree.Path() / "Assets/GameAsset/Configs/Alias.csv");
+    Install(LocalOptions(), ResourceMode::Package, true);
+    ASSERT_EQ(Run().successes, 1);
+    EXPECT_EQ(LoadText("Assets/GameAsset/Configs/Alias.csv"), kFiles.at(kConfig)) << "a link inside the tree is fine";
+    for (const char* path : {"Assets/GameAsset/Configs/Secret.csv", "Assets/GameAsset/Linked/inner.txt"}) {
+        SCOPED_TRACE(path);
+        LoadResourceStatus status = LoadResourceStatus::Success;
+        EXPECT_EQ(LoadText(path, &status), "<none>");
+        EXPECT_EQ(status, LoadResourceStatus::AssetError);
+        EXPECT_EQ(Resource().HasAsset(path), HasAssetResult::NotExist);
+    }
+}
+
 TEST_F(AssetPackageManagerTest, OfflineFileChangedAfterPackingIsRefused) {
     Install(LocalOptions(), ResourceMode::Package);
     ASSERT_EQ(Run().successes, 1);
