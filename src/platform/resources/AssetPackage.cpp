@@ -190,7 +190,7 @@ PackageOperationPtr AssetPackage::InitializeAsync(AssetPackageParameters params)
     return op;
 }
 
-PackageOperationPtr AssetPackage::RequestPackageVersionAsync() {
+PackageOperationPtr AssetPackage::RequestPackageVersionAsync(bool appendTimeStamp) {
     auto op = std::make_shared<PackageOperation>();
     if (!_initialized) {
         op->Finish("package '" + _name + "' is not initialised");
@@ -212,11 +212,19 @@ PackageOperationPtr AssetPackage::RequestPackageVersionAsync() {
             }
             break;
         }
-        case PackagePlayMode::Host:
-            _fetcher->RequestVersion([op](const PackageFetchResult& result) {
-                op->Finish(result.Ok() ? std::string() : result.message, result.version);
-            });
+        case PackagePlayMode::Host: {
+            std::optional<int64_t> stamp;
+            if (appendTimeStamp) {
+                Host* host = _host ? _host : Host::Current();
+                if (host) stamp = host->Clock().NowUnixMs();
+            }
+            _fetcher->RequestVersion(
+                [op](const PackageFetchResult& result) {
+                    op->Finish(result.Ok() ? std::string() : result.message, result.version);
+                },
+                stamp);
             break;
+        }
     }
     return op;
 }

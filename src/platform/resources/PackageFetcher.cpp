@@ -427,7 +427,8 @@ void PackageFetcher::UpdateManifest(const std::string& version, PackageFetchCall
         impl.End(Impl::Failure(PackageFetchError::BadVersion, "bad package version '" + version + "'"));
         return;
     }
-    impl.Get(impl.base + "/manifest", kMaxManifestBytes, [&impl, version](HttpRequest& r) {
+    // IsValidVersion leaves nothing in a version that needs escaping in a query.
+    impl.Get(impl.base + "/manifest?version=" + version, kMaxManifestBytes, [&impl, version](HttpRequest& r) {
         if (auto failure = Impl::TransportFailure(r, PackageFetchError::BadManifest)) {
             impl.End(*failure);
             return;

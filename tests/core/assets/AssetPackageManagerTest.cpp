@@ -249,6 +249,13 @@ TEST_F(AssetPackageManagerTest, HostPlayFetchesVerifiesAndKeepsTheFiles) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(manager.PlayMode(), AssetPackageManager::PlayModeHost);
     EXPECT_EQ(Prefs().GetString(AssetPackageManager::GameVersionKey), "2.0.1");
+    // The version request carries the host clock's time (no cache answers it), the manifest
+    // request the version it is for.
+    const std::string stamp = server.Param("version", "t");
+    ASSERT_FALSE(stamp.empty());
+    EXPECT_GE(std::stoll(stamp), Testing::kTestStartUnixMs);
+    EXPECT_LE(std::stoll(stamp), GetHost().Clock().NowUnixMs());
+    EXPECT_EQ(server.Param("manifest", "version"), "2.0.1");
     for (const auto& [path, bytes] : kFiles) {
         EXPECT_EQ(server.Requests(path), 1) << path;
         EXPECT_TRUE(std::filesystem::exists(_root / ("data/DefaultPackage/files/" + path))) << path;
