@@ -349,7 +349,6 @@ void Scene::CompactLive() {
     _staleLive = 0;
 }
 
-
 template <class F>
 void Scene::Guarded(const char* what, Component* component, F&& call) {
     try {

@@ -100,34 +100,34 @@ TEST_F(WebRequestUtilityTest, SuccessHandsTheRecordOver) {
     EXPECT_EQ(capture.Count(LogLevel::Error), 0);
 }
 
-TEST_F(WebRequestUtilityTest, NotFoundLogsTheFailureLineAndCallsFailureOnly) {
-    ScopedLogCapture capture;
-    int successes = 0;
-    int failures = 0;
-    const std::string url = _server.Url("/missing");
-    auto request = WebRequestUtility::Get<RankReply>(url, [&](RankReply) { ++successes; }, [&] { ++failures; });
-    ASSERT_TRUE(Pump([&] { return failures > 0; }));
-    _client.Poll();
-    EXPECT_EQ(successes, 0);
-    EXPECT_EQ(failures, 1);
-    EXPECT_EQ(request->Status(), HttpStatus::ProtocolError);
-    ASSERT_EQ(capture.Lines().size(), 1u);
-    EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
-    EXPECT_EQ(capture.Lines()[0].text, FailureLine(url, "no such page", 404, "HTTP/1.1 404 Not Found"));
-}
-
-TEST_F(WebRequestUtilityTest, RedirectIsAFailureEvenWithARecordInItsBody) {
-    ScopedLogCapture capture;
-    int successes = 0;
-    int failures = 0;
-    const std::string url = _server.Url("/moved");
-    auto request = WebRequestUtility::Get<RankReply>(url, [&](RankReply) { ++successes; }, [&] { ++failures; });
-    ASSERT_TRUE(Pump([&] { return failures > 0; }));
-    EXPECT_EQ(successes, 0);
-    EXPECT_EQ(request->Status(), HttpStatus::ProtocolError);
-    ASSERT_EQ(capture.Lines().size(), 1u);
-    EXPECT_EQ(capture.Lines()[0].text,
-              FailureLine(url, R"({"rank":9,"name":"From the redirect"})", 302, "HTTP/1.1 302 Found"));
+// A redirect is a failure too (redirects are not followed), even with a record in its body.
+TEST_F(WebRequestUtilityTest, ErrorAndRedirectAnswersLogTheFailureLineAndCallFailureOnly) {
+    struct Case {
+        const char* path;
+        const char* body;
+        int64_t code;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/missing", "no such page", 404, "HTTP/1.1 404 Not Found"},
+        {"/moved", R"({"rank":9,"name":"From the redirect"})", 302, "HTTP/1.1 302 Found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ScopedLogCapture capture;
+        int successes = 0;
+        int failures = 0;
+        const std::string url = _server.Url(c.path);
+        auto request = WebRequestUtility::Get<RankReply>(url, [&](RankReply) { ++successes; }, [&] { ++failures; });
+        ASSERT_TRUE(Pump([&] { return failures > 0; }));
+        _client.Poll();
+        EXPECT_EQ(successes, 0);
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(request->Status(), HttpStatus::ProtocolError);
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
+        EXPECT_EQ(capture.Lines()[0].text, FailureLine(url, c.body, c.code, c.error));
+    }
 }
 
 TEST_F(WebRequestUtilityTest, FailureLineIsCutAndCarriesNoCredential) {
