@@ -47,13 +47,17 @@ void BM_HostFrameWithIdleWork(benchmark::State& state) {
 }
 BENCHMARK(BM_HostFrameWithIdleWork);
 
-// Args: inactive pooled objects (three parts each), sleeping routines, far timers.
+// Args: inactive pooled objects (three parts each), sleeping routines, far timers, live objects
+// (one part each). Compare a row with the one that has only its live objects: the difference
+// is what sleeping costs.
 void BM_PlayerFrame(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
     const int routines = static_cast<int>(state.range(1));
     const int timers = static_cast<int>(state.range(2));
+    const int live = static_cast<int>(state.range(3));
     Host host{HostOptions{}};
     Scene& scene = host.Scene();
+    for (int i = 0; i < live; ++i) scene.Create("Live")->AddComponent<PooledPart>();
     GameObjectRef pool = scene.Create("Pool");
     for (int i = 0; i < objects; ++i) {
         GameObjectRef o = scene.Create("Pooled", pool);
@@ -79,6 +83,12 @@ void BM_PlayerFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(host.Time().frameCount);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PlayerFrame)->Args({10000, 0, 0})->Args({0, 1000, 0})->Args({0, 0, 100})->Args({10000, 1000, 100});
+BENCHMARK(BM_PlayerFrame)
+    ->Args({10000, 0, 0, 0})
+    ->Args({0, 1000, 0, 0})
+    ->Args({0, 0, 100, 0})
+    ->Args({10000, 1000, 100, 0})
+    ->Args({0, 0, 0, 50})
+    ->Args({10000, 1000, 100, 50});
 
 }  // namespace

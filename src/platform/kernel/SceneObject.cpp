@@ -399,6 +399,7 @@ void Scene::WalkLive(uint64_t cutoff, F&& visit) {
 
 void Scene::RunBehaviours() {
     CompactLive();
+    if (_live.empty()) return;  // nothing live: every object asleep in its pool, or none at all
     // Start: components added by another's Start get theirs in this pass too.
     WalkLive(UINT64_MAX, [this](Component* c) {
         if (c->_started) return;

@@ -349,8 +349,21 @@ void Scheduler::Visit(Entry& e, int64_t frame) {
     }
 }
 
+bool Scheduler::NothingToVisit() const {
+    if (!_awake.empty()) return false;
+    if (!_sleepScaled.empty() && _sleepScaled.begin()->at <= _time.time + GameTime::kEpsilon) return false;
+    if (!_sleepReal.empty() && _sleepReal.begin()->at <= _time.realtimeSinceStartup + GameTime::kEpsilon) return false;
+    return _guardedSleepers == 0 || GuardEpoch() == _seenGuardEpoch;
+}
+
 void Scheduler::Tick() {
     if (_walking > 0) return;  // not reentrant
+    if (NothingToVisit()) {
+        // Every routine sleeps and none is due: the usual frame.
+        _seenGuardEpoch = GuardEpoch();
+        Compact();
+        return;
+    }
     ++_walking;
     const int64_t frame = _time.frameCount;
     // This frame's visit: every awake routine, the sleepers whose time has come and, when an

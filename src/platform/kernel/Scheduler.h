@@ -292,6 +292,7 @@ private:
     void Visit(Entry& e, int64_t frame);
     void PushVisit(Entry* e);
     void PushGuardedSleepers(uint64_t afterId);
+    bool NothingToVisit() const;
     static uint64_t GuardEpoch();
 
     const GameTime& _time;
