@@ -24,10 +24,11 @@
 
 #include <unistd.h>
 
+#include "platform/resources/AssetPath.h"
 #include "platform/resources/PackageFetcher.h"
 
 namespace fs = std::filesystem;
-using QXGame::Platform::IsSafePackagePath;
+using QXGame::Platform::IsSafeAssetPath;
 using QXGame::Platform::PackageFile;
 using QXGame::Platform::PackageManifest;
 using QXGame::Platform::Sha256Hex;
@@ -83,7 +84,7 @@ std::vector<Entry> ReadTree(const fs::path& root, int& skipped) {
         if (e.is_symlink()) throw Failure{"refusing symbolic link " + rel};
         if (e.is_directory()) continue;
         if (!e.is_regular_file()) throw Failure{"refusing " + rel + ": not a regular file"};
-        if (!IsSafePackagePath(rel)) throw Failure{"refusing path '" + rel + "'"};
+        if (!IsSafeAssetPath(rel)) throw Failure{"refusing path '" + rel + "'"};
         // The game only ever asks for "Assets/..." names; anything else in the tree (a build
         // stamp, say) would be dead weight in the package.
         if (rel.rfind("Assets/", 0) != 0) {

@@ -139,7 +139,7 @@ Routine AssetPackageManager::InitRoutine() {
     }
     EngineLog::Info("资源包初始化成功！");
 
-    auto versionOp = _package->RequestPackageVersionAsync();
+    auto versionOp = _package->RequestPackageVersionAsync(/*appendTimeStamp=*/true);
     wait = UntilDone(versionOp);
     co_yield std::move(wait);
     if (!versionOp->Succeeded()) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpLogText.h"
 #include "platform/kernel/Log.h"
 
 namespace QXGame::WebRequestDetail {
@@ -26,8 +27,10 @@ Platform::HttpRequestHandle Send(Platform::HttpMethod method, const std::string&
 }
 
 void LogFailure(const Platform::HttpRequest& request, const std::string& responseText, const std::string& error) {
-    Platform::EngineLog::Error(fmt::format("URL:{0}\nResponse:{1}\nCode:{2}\nError:{3}", request.Url(), responseText,
-                                           request.ResponseCode(), error));
+    // One failed answer must not make a megabyte log line, nor put the player's token in it.
+    Platform::EngineLog::Error(fmt::format("URL:{0}\nResponse:{1}\nCode:{2}\nError:{3}", Platform::LogSafeUrl(request.Url()),
+                                           Platform::LogSafeText(responseText), request.ResponseCode(),
+                                           Platform::LogSafeText(error)));
 }
 
 }  // namespace QXGame::WebRequestDetail

@@ -25,6 +25,10 @@ uint64_t& NextComponentSerial() {
     static uint64_t serial = 1;
     return serial;
 }
+uint64_t& Deactivations() {
+    static uint64_t count = 0;
+    return count;
+}
 float SafeDiv(float a, float b, float fallback) { return b == 0.0f ? fallback : a / b; }
 void Collect(GameObject* o, std::vector<GameObject*>& out) {
     out.push_back(o);
@@ -179,6 +183,7 @@ void GameObject::RefreshHierarchy() {
         const bool now = o->_activeSelf && (!o->_parent || o->_parent->_activeInHierarchy);
         if (now == o->_activeInHierarchy) return;
         o->_activeInHierarchy = now;
+        if (!now) ++Deactivations();
         changed.push_back(GameObjectRef(o));
         for (auto* c : o->_children) self(self, c);
     };
@@ -213,7 +218,6 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c->_gameObject = this;
     c->_serial = NextComponentSerial()++;
     _components.push_back(std::move(component));
-    _scene->Register(c);
     if (!_destroying) _scene->Sync(c);
 }
 
@@ -225,6 +229,8 @@ Scene::~Scene() {
     DestroyAllNow();
     std::erase_if(Registry().scenes, [this](const auto& p) { return p.second == this; });
 }
+
+uint64_t Scene::DeactivationCount() { return Deactivations(); }
 
 GameObject* Scene::Resolve(uint32_t index, uint32_t generation) const {
     if (index >= _slots.size()) return nullptr;
@@ -285,9 +291,62 @@ GameObjectRef Scene::Find(std::string_view path) const {
     return root.Get()->Find(path.substr(slash + 1));
 }
 
-void Scene::Register(Component* component) {
-    component->_listIndex = _behaviours.size();
-    _behaviours.push_back(component);
+// A walk over the live list that follows insertions made by the calls it makes.
+struct Scene::WalkCursor {
+    Scene& scene;
+    size_t i = 0;
+    explicit WalkCursor(Scene& s) : scene(s) {
+        ++scene._behaviourWalks;
+        scene._walkCursors.push_back(&i);
+    }
+    ~WalkCursor() {
+        scene._walkCursors.pop_back();
+        --scene._behaviourWalks;
+    }
+    WalkCursor(const WalkCursor&) = delete;
+    WalkCursor& operator=(const WalkCursor&) = delete;
+};
+
+void Scene::SetLive(Component* c, bool live) {
+    c->_enableCalled = live;
+    if (!live) {
+        ++_staleLive;  // its entry stays until the next compaction; walks skip it
+        return;
+    }
+    if (c->_listed) return;  // a stale entry of its own is still there
+    c->_listed = true;
+    if (_live.empty() || _live.back().serial < c->_serial) {
+        _live.push_back({c->_serial, c});
+        return;
+    }
+    // An older component coming back (a pooled object taken out again): its place is by
+    // creation order, and a walk in progress visits it only if it has not passed that place.
+    auto it = std::upper_bound(_live.begin(), _live.end(), c->_serial,
+                               [](uint64_t serial, const Live& l) { return serial < l.serial; });
+    const size_t pos = static_cast<size_t>(it - _live.begin());
+    _live.insert(it, {c->_serial, c});
+    for (size_t* cursor : _walkCursors)
+        if (*cursor >= pos) ++*cursor;
+}
+
+void Scene::Unlist(Component* c) {
+    if (!c->_listed) return;
+    auto it = std::lower_bound(_live.begin(), _live.end(), c->_serial,
+                               [](const Live& l, uint64_t serial) { return l.serial < serial; });
+    if (it != _live.end() && it->serial == c->_serial) it->component = nullptr;
+    c->_listed = false;
+    ++_staleLive;
+}
+
+void Scene::CompactLive() {
+    if (_behaviourWalks > 0 || _staleLive == 0) return;
+    std::erase_if(_live, [](const Live& l) {
+        if (!l.component) return true;
+        if (l.component->_enableCalled) return false;
+        l.component->_listed = false;
+        return true;
+    });
+    _staleLive = 0;
 }
 
 template <class F>
@@ -311,10 +370,10 @@ void Scene::Sync(Component* c) {
     // Read the state again: Awake may have changed it.
     const bool want = c->_awoken && c->_enabled && !c->_destroying && o->ActiveInHierarchy();
     if (want && !c->_enableCalled) {
-        c->_enableCalled = true;
+        SetLive(c, true);
         Guarded("OnEnable", c, [c] { c->OnEnable(); });
     } else if (!want && c->_enableCalled) {
-        c->_enableCalled = false;
+        SetLive(c, false);
         Guarded("OnDisable", c, [c] { c->OnDisable(); });
     }
 }
@@ -327,50 +386,44 @@ void Scene::SyncObject(GameObject* o) {
     }
 }
 
+template <class F>
+void Scene::WalkLive(uint64_t cutoff, F&& visit) {
+    // By index, with the cursor registered: calls may add, activate or remove components.
+    WalkCursor w(*this);
+    for (; w.i < _live.size() && _live[w.i].serial < cutoff; ++w.i) {
+        Component* c = _live[w.i].component;
+        if (!c || !c->_enableCalled || c->_destroying) continue;
+        visit(c);
+    }
+}
+
 void Scene::RunBehaviours() {
-    ++_behaviourWalks;
+    CompactLive();
+    if (_live.empty()) return;  // nothing live: every object asleep in its pool, or none at all
     // Start: components added by another's Start get theirs in this pass too.
-    for (size_t i = 0; i < _behaviours.size(); ++i) {
-        Component* c = _behaviours[i];
-        if (!c || c->_started || !c->_enableCalled || c->_destroying) continue;
+    WalkLive(UINT64_MAX, [this](Component* c) {
+        if (c->_started) return;
         c->_started = true;
         Guarded("Start", c, [c] { c->Start(); });
-    }
-    // Components added during Update start next frame.
-    const size_t n = _behaviours.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = _behaviours[i];
-        if (!c || !c->_started || !c->_enableCalled || c->_destroying) continue;
-        Guarded("Update", c, [c] { c->Update(); });
-    }
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = _behaviours[i];
-        if (!c || !c->_started || !c->_enableCalled || c->_destroying) continue;
-        Guarded("LateUpdate", c, [c] { c->LateUpdate(); });
-    }
-    --_behaviourWalks;
+    });
+    // Components added from here on start next frame.
+    const uint64_t cutoff = NextComponentSerial();
+    WalkLive(cutoff, [this](Component* c) {
+        if (c->_started) Guarded("Update", c, [c] { c->Update(); });
+    });
+    WalkLive(cutoff, [this](Component* c) {
+        if (c->_started) Guarded("LateUpdate", c, [c] { c->LateUpdate(); });
+    });
 }
 
 void Scene::BroadcastApplicationPause(bool paused) {
-    ++_behaviourWalks;
-    const size_t n = _behaviours.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = _behaviours[i];
-        if (!c || !c->_enableCalled || c->_destroying) continue;
+    WalkLive(NextComponentSerial(), [this, paused](Component* c) {
         Guarded("OnApplicationPause", c, [c, paused] { c->OnApplicationPause(paused); });
-    }
-    --_behaviourWalks;
+    });
 }
 
 void Scene::BroadcastApplicationQuit() {
-    ++_behaviourWalks;
-    const size_t n = _behaviours.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = _behaviours[i];
-        if (!c || !c->_enableCalled || c->_destroying) continue;
-        Guarded("OnApplicationQuit", c, [c] { c->OnApplicationQuit(); });
-    }
-    --_behaviourWalks;
+    WalkLive(NextComponentSerial(), [this](Component* c) { Guarded("OnApplicationQuit", c, [c] { c->OnApplicationQuit(); }); });
 }
 
 void Scene::FlushDestroys() {
@@ -393,20 +446,19 @@ void Scene::FlushDestroys() {
         for (const auto& ref : objects)
             if (GameObject* o = ref.Get()) DestroyTree(o);
     }
-    CompactBehaviours();
+    CompactLive();
 }
 
 void Scene::DestroyComponentNow(Component* c) {
     if (c->_destroying) return;
     GameObject* o = c->_gameObject;
     if (c->_enableCalled) {
-        c->_enableCalled = false;
+        SetLive(c, false);
         Guarded("OnDisable", c, [c] { c->OnDisable(); });
     }
     c->_destroying = true;
     if (c->_awoken) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
-    _behaviours[c->_listIndex] = nullptr;
-    ++_removedBehaviours;
+    Unlist(c);
     auto& list = o->_components;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it == list.end()) return;
@@ -428,12 +480,13 @@ void Scene::DestroyTree(GameObject* root) {
             if (!o->_destroying) fresh.push_back(GameObjectRef(o));
         if (fresh.empty()) break;
         for (const auto& ref : fresh) ref.Get()->_destroying = true;
+        ++Deactivations();
         for (const auto& ref : fresh) {
             GameObject* o = ref.Get();
             for (size_t i = 0; o && i < o->_components.size(); ++i) {
                 Component* c = o->_components[i].get();
                 if (c->_enableCalled) {
-                    c->_enableCalled = false;
+                    SetLive(c, false);
                     Guarded("OnDisable", c, [c] { c->OnDisable(); });
                 }
             }
@@ -453,10 +506,7 @@ void Scene::DestroyTree(GameObject* root) {
     std::vector<GameObject*> all;
     Collect(root, all);
     for (GameObject* o : all) {
-        for (const auto& c : o->_components) {
-            _behaviours[c->_listIndex] = nullptr;
-            ++_removedBehaviours;
-        }
+        for (const auto& c : o->_components) Unlist(c.get());
     }
     for (GameObject* o : all) {
         Slot& slot = _slots[o->_index];
@@ -474,12 +524,6 @@ void Scene::RemoveFromParentList(GameObject* o) {
     if (it != list.end()) list.erase(it);
 }
 
-void Scene::CompactBehaviours() {
-    if (_behaviourWalks > 0 || _removedBehaviours == 0) return;
-    std::erase(_behaviours, nullptr);
-    for (size_t i = 0; i < _behaviours.size(); ++i) _behaviours[i]->_listIndex = i;
-    _removedBehaviours = 0;
-}
 
 void Scene::DestroyAllNow() {
     _shuttingDown = true;
@@ -495,8 +539,7 @@ void Scene::DestroyAllNow() {
         _pendingComponentDestroys.clear();
     }
     if (!_roots.empty()) EngineLog::Error("Scene: objects kept being created while the scene was torn down");
-    _behaviourWalks = 0;
-    CompactBehaviours();
+    CompactLive();  // skipped inside a walk, which skips the nulled entries
     _shuttingDown = false;
 }
 

@@ -95,13 +95,13 @@ private:
     friend class Scene;
     GameObject* _gameObject = nullptr;
     uint64_t _serial = 0;
-    size_t _listIndex = 0;
     bool _enabled = true;
     bool _awoken = false;
     bool _enableCalled = false;
     bool _started = false;
     bool _destroying = false;
     bool _removeRequested = false;
+    bool _listed = false;  // has a place in the scene's list of live behaviours
 };
 
 class GameObject {
@@ -310,6 +310,11 @@ public:
 
     uint32_t Id() const { return _id; }
 
+    // How many times, over the whole run and every scene, an object has left the active
+    // hierarchy or begun to be destroyed. Whoever watches objects only by polling (the routine
+    // scheduler's owned routines) need not look again while this count stays the same.
+    static uint64_t DeactivationCount();
+
 private:
     friend class GameObject;
     friend class GameObjectRef;
@@ -319,13 +324,17 @@ private:
         uint32_t generation = 1;
     };
     GameObject* Resolve(uint32_t index, uint32_t generation) const;
-    void Register(Component* component);
     void Sync(Component* component);
+    void SetLive(Component* component, bool live);
+    void Unlist(Component* component);
+    void CompactLive();
+    struct WalkCursor;
+    template <class F>
+    void WalkLive(uint64_t cutoff, F&& visit);
     void SyncObject(GameObject* object);
     void DestroyTree(GameObject* root);
     void DestroyComponentNow(Component* component);
     void RemoveFromParentList(GameObject* object);
-    void CompactBehaviours();
     template <class F>
     void Guarded(const char* what, Component* component, F&& call);
 
@@ -333,8 +342,18 @@ private:
     std::vector<Slot> _slots;
     std::vector<uint32_t> _freeSlots;
     std::vector<GameObject*> _roots;
-    std::vector<Component*> _behaviours;  // creation order; nullptr for removed ones
-    size_t _removedBehaviours = 0;
+    // Components whose OnEnable has run (active and enabled), by creation serial: the per-frame
+    // walks visit only these, so pooled, inactive objects cost nothing per frame. Entries that
+    // went inactive stay until the next compaction (walks skip them); removed components are
+    // nulled at once.
+    struct Live {
+        uint64_t serial;
+        Component* component;
+    };
+    std::vector<Live> _live;
+    size_t _staleLive = 0;
+    // Indexes of the walks in progress, moved along when an entry is inserted before them.
+    std::vector<size_t*> _walkCursors;
     std::vector<GameObjectRef> _pendingDestroys;
     std::vector<std::pair<GameObjectRef, uint64_t>> _pendingComponentDestroys;  // object, component serial
     uint64_t _nextObjectSerial = 1;

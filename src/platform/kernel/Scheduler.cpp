@@ -41,9 +41,19 @@ CancellationSource CancellationSource::LinkedTo(const CancellationToken& parent)
     return child;
 }
 
+namespace {
+uint64_t& Cancellations() {
+    static uint64_t count = 0;
+    return count;
+}
+}  // namespace
+
+uint64_t CancellationToken::CancelCount() { return Cancellations(); }
+
 void CancellationSource::Cancel() {
     if (_state->cancelled) return;
     _state->cancelled = true;
+    ++Cancellations();
     auto callbacks = std::move(_state->callbacks);
     _state->callbacks.clear();
     for (auto& [id, cb] : callbacks) {
@@ -71,22 +81,26 @@ struct Scheduler::Entry {
     int64_t targetFrame = 0;
     int64_t fixedAtYield = 0;
     int64_t lastStepFrame = -1;
+    int64_t visitFrame = -1;
+    SleepSet* sleepingIn = nullptr;
+    SleepSet::iterator sleepAt;
     bool queued = false;
     bool finished = false;
     bool executing = false;
+
+    bool Guarded() const { return hasOwner || token.CanBeCancelled(); }
+    bool TimeWait() const { return wait.kind == WaitRequest::Kind::Seconds || wait.kind == WaitRequest::Kind::RealSeconds; }
 };
 
-namespace {
-enum class WaitResult { No, Yes, Fail };
-}
-
-Scheduler::Scheduler(const GameTime& time) : _time(time) {}
+Scheduler::Scheduler(const GameTime& time) : _time(time), _seenGuardEpoch(GuardEpoch()) {}
 
 Scheduler::~Scheduler() {
     _destroying = true;
     StopAll();
     _entries.clear();
 }
+
+uint64_t Scheduler::GuardEpoch() { return Scene::DeactivationCount() + CancellationToken::CancelCount(); }
 
 RoutineHandle Scheduler::Start(Routine routine) {
     return Launch(std::move(routine), {}, TagMode::DropIfBusy, {}, {}, {});
@@ -124,13 +138,20 @@ RoutineHandle Scheduler::Launch(Routine routine, std::string tag, TagMode mode, 
     e.queued = busy;
     _entries.push_back(std::move(entry));
     _byId[e.id] = &e;
+    if (tagged) _tags[e.tag].push_back(e.id);
     const RoutineHandle handle{e.id};
-    if (e.queued) return handle;
-    if (!Guards(e)) {
-        Finish(e);
-        return handle;
+    if (!e.queued) {
+        if (!Guards(e)) {
+            Finish(e);
+            return handle;
+        }
+        RunStep(e);
     }
-    RunStep(e);
+    if (e.finished) return handle;
+    if (_walking > 0)
+        PushVisit(&e);  // this frame's visit places it (a queued one may even start)
+    else
+        Place(e);
     return handle;
 }
 
@@ -198,7 +219,16 @@ void Scheduler::RunStep(Entry& e) {
 void Scheduler::Finish(Entry& e) {
     if (!e.finished) {
         e.finished = true;
+        _needsCompact = true;
         _byId.erase(e.id);
+        Wake(e);
+        if (e.tagged) {
+            auto it = _tags.find(e.tag);
+            if (it != _tags.end()) {
+                std::erase(it->second, e.id);
+                if (it->second.empty()) _tags.erase(it);
+            }
+        }
     }
     if (!e.executing) DestroyFrames(e);
 }
@@ -215,11 +245,9 @@ void Scheduler::DestroyFrames(Entry& e) {
 }
 
 bool Scheduler::TagBusyBefore(const std::string& tag, const Entry* before) const {
-    for (const auto& p : _entries) {
-        if (p.get() == before) return false;
-        if (!p->finished && p->tagged && p->tag == tag) return true;
-    }
-    return false;
+    auto it = _tags.find(tag);
+    if (it == _tags.end() || it->second.empty()) return false;
+    return !before || it->second.front() < before->id;  // ids grow in start order
 }
 
 bool Scheduler::IsTagBusy(const std::string& tag) const {
@@ -246,46 +274,152 @@ bool Scheduler::WaitSatisfied(Entry& e) {
     return true;
 }
 
-void Scheduler::Tick() {
-    if (_walking > 0) return;  // not reentrant
-    ++_walking;
-    const int64_t frame = _time.frameCount;
-    // Indexes, not iterators: steps may start routines, which are appended.
-    for (size_t i = 0; i < _entries.size(); ++i) {
-        Entry& e = *_entries[i];
-        if (e.finished) continue;
-        if (e.queued) {
-            if (TagBusyBefore(e.tag, &e)) continue;
-            e.queued = false;
-            if (!Guards(e)) {
-                Finish(e);
-                continue;
-            }
-            RunStep(e);
-            continue;
-        }
-        if (e.lastStepFrame == frame) continue;  // at most one step per frame
+void Scheduler::Sleep(Entry& e) {
+    if (e.sleepingIn) return;
+    SleepSet& set = e.wait.kind == WaitRequest::Kind::Seconds ? _sleepScaled : _sleepReal;
+    e.sleepAt = set.insert({e.resumeAt, e.id, &e}).first;
+    e.sleepingIn = &set;
+    if (e.Guarded()) ++_guardedSleepers;
+}
+
+void Scheduler::Wake(Entry& e) {
+    if (!e.sleepingIn) return;
+    e.sleepingIn->erase(e.sleepAt);
+    e.sleepingIn = nullptr;
+    if (e.Guarded()) --_guardedSleepers;
+}
+
+void Scheduler::Place(Entry& e) {
+    if (e.finished) return;
+    if (e.TimeWait())
+        Sleep(e);
+    else if (_walking > 0)
+        _nextAwake.push_back(&e);  // visited in start order, so this list stays in start order
+    else if (!e.sleepingIn)
+        _awake.push_back(&e);  // started outside the phase: the newest routine, the last id
+}
+
+namespace {
+struct LaterStart {
+    template <class E>
+    bool operator()(const E* a, const E* b) const { return a->id > b->id; }
+};
+}  // namespace
+
+void Scheduler::PushVisit(Entry* e) {
+    _visit.push_back(e);
+    std::push_heap(_visit.begin(), _visit.end(), LaterStart{});
+}
+
+void Scheduler::PushGuardedSleepers(uint64_t afterId) {
+    if (_guardedSleepers == 0) return;
+    for (SleepSet* set : {&_sleepScaled, &_sleepReal})
+        for (const SleepKey& k : *set)
+            if (k.id > afterId && k.entry->Guarded()) PushVisit(k.entry);
+}
+
+void Scheduler::Visit(Entry& e, int64_t frame) {
+    if (e.finished) return;
+    if (e.queued) {
+        if (TagBusyBefore(e.tag, &e)) return;
+        e.queued = false;
         if (!Guards(e)) {
             Finish(e);
-            continue;
+            return;
         }
-        bool ready = false;
-        try {
-            ready = WaitSatisfied(e);
-        } catch (...) {
-            LogUncaughtException("routine wait predicate");
-            Finish(e);
-            continue;
-        }
-        if (ready && !e.finished) RunStep(e);
+        RunStep(e);
+        return;
     }
+    if (e.lastStepFrame == frame) return;  // at most one step per frame
+    if (!Guards(e)) {
+        Finish(e);
+        return;
+    }
+    bool ready = false;
+    try {
+        ready = WaitSatisfied(e);
+    } catch (...) {
+        LogUncaughtException("routine wait predicate");
+        Finish(e);
+        return;
+    }
+    if (ready && !e.finished) {
+        Wake(e);
+        RunStep(e);
+    }
+}
+
+bool Scheduler::NothingToVisit() const {
+    if (!_awake.empty()) return false;
+    if (!_sleepScaled.empty() && _sleepScaled.begin()->at <= _time.time + GameTime::kEpsilon) return false;
+    if (!_sleepReal.empty() && _sleepReal.begin()->at <= _time.realtimeSinceStartup + GameTime::kEpsilon) return false;
+    return _guardedSleepers == 0 || GuardEpoch() == _seenGuardEpoch;
+}
+
+void Scheduler::Tick() {
+    if (_walking > 0) return;  // not reentrant
+    if (NothingToVisit()) {
+        // Every routine sleeps and none is due: the usual frame.
+        _seenGuardEpoch = GuardEpoch();
+        Compact();
+        return;
+    }
+    ++_walking;
+    const int64_t frame = _time.frameCount;
+    // This frame's visit: every awake routine, the sleepers whose time has come and, when an
+    // object has gone inactive or a token was cancelled since the last look, the sleepers with
+    // an owner or a token (their guard is checked every frame, as for any routine). All in
+    // start order, as if every routine were looked at.
+    _visit.clear();
+    for (Entry* e : _awake)
+        if (!e->finished) _visit.push_back(e);
+    _awake.clear();
+    for (SleepSet* set : {&_sleepScaled, &_sleepReal}) {
+        const double now = (set == &_sleepScaled ? _time.time : _time.realtimeSinceStartup) + GameTime::kEpsilon;
+        while (!set->empty() && set->begin()->at <= now) {
+            Entry* e = set->begin()->entry;
+            Wake(*e);
+            _visit.push_back(e);
+        }
+    }
+    uint64_t epoch = GuardEpoch();
+    const uint64_t epochAtStart = epoch;
+    if (epoch != _seenGuardEpoch) PushGuardedSleepers(0);
+    std::make_heap(_visit.begin(), _visit.end(), LaterStart{});
+    _nextAwake.clear();
+    while (!_visit.empty()) {
+        std::pop_heap(_visit.begin(), _visit.end(), LaterStart{});
+        Entry* e = _visit.back();
+        _visit.pop_back();
+        if (e->visitFrame == frame) continue;  // pushed twice
+        e->visitFrame = frame;
+        Visit(*e, frame);
+        Place(*e);
+        // This step deactivated an object or cancelled a token: the sleepers after it in
+        // start order must see that in this frame already.
+        if (const uint64_t now = GuardEpoch(); now != epoch) {
+            epoch = now;
+            PushGuardedSleepers(e->id);
+        }
+    }
+    _awake.swap(_nextAwake);
+    _nextAwake.clear();
+    // Changes made during the walk were seen only by the sleepers after the step that made
+    // them: the next frame looks at every guarded sleeper again.
+    _seenGuardEpoch = epochAtStart;
     --_walking;
     Compact();
 }
 
 void Scheduler::Compact() {
-    if (_walking > 0) return;
-    std::erase_if(_entries, [](const std::unique_ptr<Entry>& e) { return e->finished && !e->executing; });
+    if (_walking > 0 || !_needsCompact) return;
+    std::erase_if(_awake, [](const Entry* e) { return e->finished; });
+    bool executing = false;
+    std::erase_if(_entries, [&executing](const std::unique_ptr<Entry>& e) {
+        if (e->finished && e->executing) executing = true;
+        return e->finished && !e->executing;
+    });
+    _needsCompact = executing;
 }
 
 void Scheduler::Stop(RoutineHandle handle) {
@@ -310,10 +444,10 @@ void Scheduler::StopAll() {
 }
 
 void Scheduler::StopTagged(const std::string& tag) {
-    std::vector<Entry*> hit;
-    for (auto& p : _entries)
-        if (!p->finished && p->tagged && p->tag == tag) hit.push_back(p.get());
-    for (Entry* e : hit) Finish(*e);
+    auto it = _tags.find(tag);
+    if (it == _tags.end()) return;
+    const std::vector<uint64_t> ids = it->second;
+    for (uint64_t id : ids) Stop(RoutineHandle{id});
 }
 
 int Scheduler::Count() const { return static_cast<int>(_byId.size()); }

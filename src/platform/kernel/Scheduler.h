@@ -28,6 +28,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -50,6 +51,8 @@ public:
     // Called once at cancellation (at once when already cancelled). Returns an id for Unregister.
     int Register(std::function<void()> callback) const;
     void Unregister(int id) const;
+    // Cancellations so far over the whole run (every source); see Scene::DeactivationCount.
+    static uint64_t CancelCount();
 
 private:
     friend class CancellationSource;
@@ -258,6 +261,14 @@ public:
 
 private:
     struct Entry;
+    // A routine asleep on a time wait, by wake time, then start order.
+    struct SleepKey {
+        double at;
+        uint64_t id;
+        Entry* entry;
+        bool operator<(const SleepKey& o) const { return at != o.at ? at < o.at : id < o.id; }
+    };
+    using SleepSet = std::set<SleepKey>;
     template <class F>
     static std::pair<Routine, std::shared_ptr<void>> Make(F&& make) {
         auto holder = std::make_shared<std::decay_t<F>>(std::forward<F>(make));
@@ -273,13 +284,35 @@ private:
     void DestroyFrames(Entry& e);
     bool TagBusyBefore(const std::string& tag, const Entry* before) const;
     void Compact();
+    // Where a live routine waits after a step: asleep by wake time, or among those looked at
+    // every frame (or, inside the Routines phase, in this frame's visit).
+    void Place(Entry& e);
+    void Sleep(Entry& e);
+    void Wake(Entry& e);
+    void Visit(Entry& e, int64_t frame);
+    void PushVisit(Entry* e);
+    void PushGuardedSleepers(uint64_t afterId);
+    bool NothingToVisit() const;
+    static uint64_t GuardEpoch();
 
     const GameTime& _time;
     std::vector<std::unique_ptr<Entry>> _entries;  // start order
     std::unordered_map<uint64_t, Entry*> _byId;
+    // Live tagged routines' ids by tag, in start order.
+    std::unordered_map<std::string, std::vector<uint64_t>> _tags;
+    // Looked at every frame (frame, fixed-step and predicate waits, queued ones), start order.
+    std::vector<Entry*> _awake;
+    std::vector<Entry*> _nextAwake;
+    // Time waits sleep here and cost nothing until their time comes.
+    SleepSet _sleepScaled;
+    SleepSet _sleepReal;
+    int _guardedSleepers = 0;  // asleep with an owner or a token
+    uint64_t _seenGuardEpoch = 0;
+    std::vector<Entry*> _visit;  // this frame's Routines phase: a min-heap by start order
     uint64_t _nextId = 1;
     int _walking = 0;
     bool _destroying = false;
+    bool _needsCompact = false;
 };
 
 }  // namespace QXGame::Platform

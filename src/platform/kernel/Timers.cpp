@@ -29,88 +29,75 @@ TimerId Timers::Add(double seconds, std::function<void()> callback, GameObjectRe
     t.hasOwner = !owner.IsEmpty();
     t.owner = owner;
     t.callback = std::move(callback);
-    _timers.push_back(std::move(t));
-    return {_timers.back().id};
-}
-
-Timers::Timer* Timers::FindPending(uint64_t id) {
-    for (auto& t : _timers)
-        if (t.id == id) return t.cancelled ? nullptr : &t;
-    return nullptr;
-}
-
-const Timers::Timer* Timers::FindPending(uint64_t id) const {
-    for (const auto& t : _timers)
-        if (t.id == id) return t.cancelled ? nullptr : &t;
-    return nullptr;
+    const TimerId id{t.id};
+    _queue.insert({t.due, t.id});
+    _timers.emplace(t.id, std::move(t));
+    return id;
 }
 
 bool Timers::Cancel(TimerId id) {
-    Timer* t = FindPending(id.id);
-    if (!t) return false;
-    t->cancelled = true;
-    if (_ticking == 0) std::erase_if(_timers, [](const Timer& x) { return x.cancelled; });
+    auto it = _timers.find(id.id);
+    if (it == _timers.end()) return false;
+    _queue.erase({it->second.due, it->first});
+    _timers.erase(it);
     return true;
 }
 
-bool Timers::IsPending(TimerId id) const { return FindPending(id.id) != nullptr; }
+bool Timers::IsPending(TimerId id) const { return _timers.count(id.id) != 0; }
 
 double Timers::RemainingSeconds(TimerId id) const {
-    const Timer* t = FindPending(id.id);
-    if (!t) return -1.0;
-    return std::max(0.0, t->due - _time.realtimeSinceStartup);
+    auto it = _timers.find(id.id);
+    if (it == _timers.end()) return -1.0;
+    return std::max(0.0, it->second.due - _time.realtimeSinceStartup);
 }
 
 void Timers::CancelAll() {
-    for (auto& t : _timers) t.cancelled = true;
-    if (_ticking == 0) _timers.clear();
+    // Callbacks of a phase in progress look each timer up again and find none.
+    _timers.clear();
+    _queue.clear();
 }
 
-int Timers::Count() const {
-    int n = 0;
-    for (const auto& t : _timers) n += t.cancelled ? 0 : 1;
-    return n;
-}
+int Timers::Count() const { return static_cast<int>(_timers.size()); }
 
 void Timers::Tick() {
     if (_ticking > 0) return;
     const double now = _time.realtimeSinceStartup;
-    struct Due {
-        double due;
-        uint64_t id;
-    };
-    std::vector<Due> due;
-    for (const auto& t : _timers)
-        if (!t.cancelled && t.due <= now + GameTime::kEpsilon) due.push_back({t.due, t.id});
-    if (due.empty()) return;
-    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.due != b.due ? a.due < b.due : a.id < b.id; });
+    // Take this phase's due timers first: those made or moved by a callback wait for the next.
+    _due.clear();
+    for (auto it = _queue.begin(); it != _queue.end() && it->first <= now + GameTime::kEpsilon; ++it) _due.push_back(*it);
+    if (_due.empty()) return;
 
     ++_ticking;
-    for (const Due& d : due) {
-        Timer* t = FindPending(d.id);  // an earlier callback may have cancelled it
-        if (!t) continue;
-        if (t->hasOwner && !t->owner.IsAlive()) {
-            t->cancelled = true;
+    std::vector<std::pair<double, uint64_t>> due = std::move(_due);
+    _due.clear();
+    for (const auto& [at, id] : due) {
+        auto it = _timers.find(id);  // an earlier callback may have cancelled it
+        if (it == _timers.end()) continue;
+        Timer& t = it->second;
+        _queue.erase({at, id});
+        if (t.hasOwner && !t.owner.IsAlive()) {
+            _timers.erase(it);
             continue;
         }
         std::function<void()> callback;
-        if (t->looped) {
-            callback = t->callback;  // the timer keeps its own copy; it may cancel itself
-            if (t->interval > 0.0) {
-                t->due += t->interval;
-                if (t->due <= now + GameTime::kEpsilon) {
+        if (t.looped) {
+            callback = t.callback;  // the timer keeps its own copy; it may cancel itself
+            if (t.interval > 0.0) {
+                t.due += t.interval;
+                if (t.due <= now + GameTime::kEpsilon) {
                     // Away for longer than an interval: fire once, keep the rhythm.
-                    const double missed = std::floor((now + GameTime::kEpsilon - t->due) / t->interval) + 1.0;
-                    t->due += missed * t->interval;
+                    const double missed = std::floor((now + GameTime::kEpsilon - t.due) / t.interval) + 1.0;
+                    t.due += missed * t.interval;
                 }
             } else {
-                t->due = now;  // every frame
+                t.due = now;  // every frame
             }
+            _queue.insert({t.due, id});
         } else {
-            callback = std::move(t->callback);
-            t->cancelled = true;
+            callback = std::move(t.callback);
+            _timers.erase(it);
         }
-        // `t` may dangle from here on: the callback can add timers.
+        // `t` may dangle from here on: the callback can add and cancel timers.
         try {
             callback();
         } catch (...) {
@@ -118,7 +105,8 @@ void Timers::Tick() {
         }
     }
     --_ticking;
-    std::erase_if(_timers, [](const Timer& x) { return x.cancelled; });
+    _due = std::move(due);  // keeps its room for the next phase
+    _due.clear();
 }
 
 }  // namespace QXGame::Platform

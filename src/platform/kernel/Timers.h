@@ -5,6 +5,9 @@
 // looped timer fires once on return and skips the intervals it missed.
 #include <cstdint>
 #include <functional>
+#include <set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/SceneObject.h"
@@ -52,16 +55,17 @@ private:
         double interval = 0.0;
         bool looped = false;
         bool hasOwner = false;
-        bool cancelled = false;
         GameObjectRef owner;
         std::function<void()> callback;
     };
     TimerId Add(double seconds, std::function<void()> callback, GameObjectRef owner, bool looped);
-    Timer* FindPending(uint64_t id);
-    const Timer* FindPending(uint64_t id) const;
 
     const GameTime& _time;
-    std::vector<Timer> _timers;
+    std::unordered_map<uint64_t, Timer> _timers;  // pending ones
+    // By due time, then creation: a phase looks only at the front, so timers far off cost
+    // nothing per frame.
+    std::set<std::pair<double, uint64_t>> _queue;
+    std::vector<std::pair<double, uint64_t>> _due;
     uint64_t _nextId = 1;
     int _ticking = 0;
 };

@@ -203,7 +203,9 @@ struct HttpClient::Impl {
         } else if (result != CURLE_OK) {
             out.status = HttpStatus::ConnectionError;
             out.error = t.errorBuffer[0] != '\0' ? t.errorBuffer : curl_easy_strerror(result);
-        } else if (code >= 400) {
+        } else if (code < 200 || code > 299) {
+            // Redirects are not followed, so a 3xx is no answer to what was asked: its body
+            // (a "moved" page) must never pass for the record the caller wanted.
             out.status = HttpStatus::ProtocolError;
             out.error = !t.statusLine.empty() ? t.statusLine : "HTTP " + std::to_string(code);
         }

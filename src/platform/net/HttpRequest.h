@@ -23,7 +23,7 @@ enum class HttpStatus : int32_t {
     InProgress = 1,
     Succeed = 2,
     ConnectionError = 3,  // no answer: refused, timed out, TLS failure, aborted
-    ProtocolError = 4,    // the server answered with an HTTP error status (400 and up)
+    ProtocolError = 4,    // the server answered with a status other than 2xx (redirects are not followed)
     DataProcessingError = 5,  // an answer arrived but could not be taken in
 };
 

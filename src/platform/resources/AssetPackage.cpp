@@ -8,6 +8,7 @@
 #include "platform/kernel/Host.h"
 #include "platform/net/HttpClient.h"
 #include "platform/kernel/Log.h"
+#include "platform/resources/AssetPath.h"
 #include "platform/resources/PrefabRegistry.h"
 
 namespace QXGame::Platform {
@@ -189,7 +190,7 @@ PackageOperationPtr AssetPackage::InitializeAsync(AssetPackageParameters params)
     return op;
 }
 
-PackageOperationPtr AssetPackage::RequestPackageVersionAsync() {
+PackageOperationPtr AssetPackage::RequestPackageVersionAsync(bool appendTimeStamp) {
     auto op = std::make_shared<PackageOperation>();
     if (!_initialized) {
         op->Finish("package '" + _name + "' is not initialised");
@@ -211,11 +212,19 @@ PackageOperationPtr AssetPackage::RequestPackageVersionAsync() {
             }
             break;
         }
-        case PackagePlayMode::Host:
-            _fetcher->RequestVersion([op](const PackageFetchResult& result) {
-                op->Finish(result.Ok() ? std::string() : result.message, result.version);
-            });
+        case PackagePlayMode::Host: {
+            std::optional<int64_t> stamp;
+            if (appendTimeStamp) {
+                Host* host = _host ? _host : Host::Current();
+                if (host) stamp = host->Clock().NowUnixMs();
+            }
+            _fetcher->RequestVersion(
+                [op](const PackageFetchResult& result) {
+                    op->Finish(result.Ok() ? std::string() : result.message, result.version);
+                },
+                stamp);
             break;
+        }
     }
     return op;
 }
@@ -299,15 +308,15 @@ std::string AssetPackage::RefusedPathError(const std::string& path) const {
 bool AssetPackage::IsTemplate(std::string_view path) const { return PrefabRegistry::Contains(path); }
 
 bool AssetPackage::HasAsset(std::string_view path) const {
-    if (!IsSafePackagePath(path)) {
+    if (!IsSafeAssetPath(path)) {
         EngineLog::Error(RefusedPathError(std::string(path)));
         return false;
     }
     if (IsTemplate(path)) return true;
     if (!_initialized) return false;
     if (_params.mode == PackagePlayMode::EditorSimulate) {
-        std::error_code ec;
-        return std::filesystem::is_regular_file(JoinPath(_params.folder, path), ec);
+        std::filesystem::path file;
+        return FindAssetFile(_params.folder, path, file) == AssetFileState::Found;
     }
     return _ready && _files.find(path) != _files.end();
 }
@@ -315,8 +324,19 @@ bool AssetPackage::HasAsset(std::string_view path) const {
 LoadResourceStatus AssetPackage::ReadFile(const std::string& path, std::string& bytes, std::string& error) const {
     const std::string missing = "Asset '" + path + "' is not in package '" + _name + "'";
     if (_params.mode == PackagePlayMode::EditorSimulate) {
+        // The tree may hold links of a developer's, but none that leads out of it is followed.
+        std::filesystem::path file;
+        const AssetFileState state = FindAssetFile(_params.folder, path, file);
+        if (state == AssetFileState::Escapes) {
+            error = "Asset '" + path + "' is refused: it links out of the asset folder";
+            return LoadResourceStatus::AssetError;
+        }
+        if (state == AssetFileState::Missing) {
+            error = missing;
+            return LoadResourceStatus::NotExist;
+        }
         PosixFileSystem disk;
-        FsStatus status = disk.ReadFile(JoinPath(_params.folder, path), bytes, static_cast<size_t>(kMaxFileBytes));
+        FsStatus status = disk.ReadFile(file.string(), bytes, static_cast<size_t>(kMaxFileBytes));
         if (status.Ok()) return LoadResourceStatus::Success;
         error = status.code == FsCode::NotFound ? missing : "cannot read asset '" + path + "': " + status.message;
         return status.code == FsCode::NotFound ? LoadResourceStatus::NotExist : LoadResourceStatus::AssetError;
@@ -355,7 +375,7 @@ LoadResourceStatus AssetPackage::Acquire(const std::string& path, AssetKind kind
         error = "package '" + _name + "' is not ready";
         return LoadResourceStatus::NotReady;
     }
-    if (!IsSafePackagePath(path)) {
+    if (!IsSafeAssetPath(path)) {
         error = RefusedPathError(path);
         EngineLog::Error(error);
         return LoadResourceStatus::NotExist;
@@ -439,7 +459,7 @@ void AssetPackage::CompleteScene(SceneHandle& handle) {
         handle.Finish(LoadResourceStatus::NotReady, "package '" + _name + "' is not ready", {});
         return;
     }
-    if (!IsSafePackagePath(path)) {
+    if (!IsSafeAssetPath(path)) {
         std::string error = RefusedPathError(path);
         EngineLog::Error(error);
         handle.Finish(LoadResourceStatus::NotExist, error, {});
@@ -480,20 +500,7 @@ void AssetPackage::Enqueue(Pending pending) {
 
 void AssetPackage::Pump() {
     if (!_host) ++_pumpCount;
-    const int64_t frame = CurrentFrame();
-    std::vector<Pending> due;
-    for (auto it = _pending.begin(); it != _pending.end();) {
-        if (it->frame < frame) {
-            due.push_back(std::move(*it));
-            it = _pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-        if (a.priority != b.priority) return a.priority > b.priority;
-        return a.order < b.order;
-    });
+    std::vector<Pending> due = TakeDueLoads(_pending, CurrentFrame());
     for (Pending& p : due) {
         if (p.asset) {
             if (!p.asset->IsReleased()) Complete(*p.asset);

@@ -211,7 +211,9 @@ public:
 
     // ---- bring-up ----
     PackageOperationPtr InitializeAsync(AssetPackageParameters params);
-    PackageOperationPtr RequestPackageVersionAsync();
+    // Host play with `appendTimeStamp`: the request carries the host clock's Unix ms, so no
+    // cache between the game and the server answers it with an old version.
+    PackageOperationPtr RequestPackageVersionAsync(bool appendTimeStamp = false);
     // Host play: the manifest kept in the data folder for that version when there is one,
     // otherwise the server's.
     PackageOperationPtr UpdatePackageManifestAsync(const std::string& version);

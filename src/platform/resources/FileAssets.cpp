@@ -8,24 +8,9 @@
 
 #include "platform/kernel/Log.h"
 #include "platform/kernel/Host.h"
+#include "platform/resources/AssetPath.h"
 
 namespace QXGame::Platform {
-
-bool FileAssets::IsSafeAssetName(std::string_view name) {
-    if (name.empty() || name.front() == '/') return false;
-    if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
-    // A drive letter ("C:...") is absolute on the other platform we ship to.
-    if (name.size() >= 2 && name[1] == ':') return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string_view::npos) end = name.size();
-        std::string_view part = name.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 FileAssets::FileAssets(std::filesystem::path root) : _root(std::move(root)) {}
 
@@ -46,7 +31,7 @@ void FileAssets::RemoveMemoryAsset(std::string_view assetName) {
 }
 
 bool FileAssets::CheckName(std::string_view assetName) const {
-    if (IsSafeAssetName(assetName)) return true;
+    if (IsSafeAssetPath(assetName)) return true;
     EngineLog::Error(fmt::format(
         "Asset name '{}' is refused: it must be a relative '/'-separated path with no '..' or empty part "
         "and no backslash.",
@@ -58,8 +43,8 @@ bool FileAssets::HasAsset(std::string_view assetName) const {
     if (!CheckName(assetName)) return false;
     if (_memory.find(assetName) != _memory.end()) return true;
     if (_root.empty()) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(_root / std::filesystem::path(std::string(assetName)), ec);
+    std::filesystem::path file;
+    return FindAssetFile(_root, assetName, file) == AssetFileState::Found;
 }
 
 bool FileAssets::ReadAsset(std::string_view assetName, std::vector<std::uint8_t>& bytes, std::string& error) const {
@@ -76,12 +61,18 @@ bool FileAssets::ReadAsset(std::string_view assetName, std::vector<std::uint8_t>
         error = fmt::format("asset '{}' does not exist", assetName);
         return false;
     }
-    std::filesystem::path path = _root / std::filesystem::path(std::string(assetName));
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = fmt::format("asset '{}' does not exist", assetName);
-        return false;
+    std::filesystem::path path;
+    switch (FindAssetFile(_root, assetName, path)) {
+        case AssetFileState::Found: break;
+        case AssetFileState::Missing:
+            error = fmt::format("asset '{}' does not exist", assetName);
+            return false;
+        case AssetFileState::Escapes:
+            error = fmt::format("asset '{}' is refused: it links out of the asset folder", assetName);
+            EngineLog::Error("Asset '" + std::string(assetName) + "' is refused: it links out of the asset folder");
+            return false;
     }
+    std::error_code ec;
     std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) {
         error = fmt::format("asset '{}' cannot be read: {}", assetName, ec.message());
@@ -117,20 +108,7 @@ void FileAssets::PostCompletion(std::function<void()> completion) {
 
 void FileAssets::Pump() {
     if (!_host) ++_pumpCount;
-    std::int64_t frame = CurrentFrame();
-    std::vector<Pending> due;
-    for (auto it = _pending.begin(); it != _pending.end();) {
-        if (it->frame < frame) {
-            due.push_back(std::move(*it));
-            it = _pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-        if (a.priority != b.priority) return a.priority > b.priority;
-        return a.order < b.order;
-    });
+    std::vector<Pending> due = TakeDueLoads(_pending, CurrentFrame());
     for (auto& p : due) {
         if (p.posted) {
             p.posted();

@@ -5,8 +5,9 @@
 // all read through this, so one pump completes every framework load.
 //
 // Asset names are '/'-separated paths relative to the folder ("Assets/GameAsset/Configs/
-// GlobalConfig.csv"). A name with a ".." or empty part, an absolute name or a backslash is
-// refused with an error line: nothing outside the folder is ever read.
+// GlobalConfig.csv"), by the rule of IsSafeAssetPath; a name breaking it is refused with an
+// error line, and so is a file reached through a link that leads out of the folder: nothing
+// outside the folder is ever read.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -47,9 +48,6 @@ public:
     FileAssets& operator=(const FileAssets&) = delete;
 
     const std::filesystem::path& Root() const { return _root; }
-
-    // Relative, '/'-separated, no empty, "." or ".." part, no backslash, no drive letter.
-    static bool IsSafeAssetName(std::string_view assetName);
 
     // An asset held in memory wins over a file of the same name (tests, tools, benchmarks).
     void AddMemoryAsset(std::string assetName, std::vector<std::uint8_t> bytes);

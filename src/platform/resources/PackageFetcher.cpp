@@ -11,6 +11,7 @@
 
 #include "platform/storage/FileSystem.h"
 #include "platform/net/HttpClient.h"
+#include "platform/resources/AssetPath.h"
 
 namespace QXGame::Platform {
 
@@ -20,7 +21,6 @@ constexpr int64_t kMaxFileBytes = 1LL << 30;
 constexpr int64_t kMaxManifestBytes = 16LL << 20;
 constexpr int64_t kMaxVersionBytes = 256;
 constexpr size_t kMaxManifestFiles = 100000;
-constexpr size_t kMaxPathBytes = 1024;
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -114,22 +114,6 @@ FsStatus WriteAtomically(IFileSystem& fs, const std::string& path, std::string_v
 
 // ---------------------------------------------------------------------------------------------
 
-bool IsSafePackagePath(std::string_view path) {
-    if (path.empty() || path.size() > kMaxPathBytes || path.front() == '/') return false;
-    for (char c : path) {
-        auto u = static_cast<unsigned char>(c);
-        if (c == '\\' || u < 0x20 || u == 0x7f) return false;
-    }
-    size_t pos = 0;
-    while (true) {
-        size_t slash = path.find('/', pos);
-        std::string_view segment = path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
-        if (segment.empty() || segment == "." || segment == "..") return false;
-        if (slash == std::string_view::npos) return true;
-        pos = slash + 1;
-    }
-}
-
 std::string Sha256Hex(std::string_view data) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -173,7 +157,7 @@ std::optional<PackageManifest> PackageManifest::Parse(std::string_view text, std
         std::string_view path = line.substr(0, tab1);
         std::string_view sizeText = line.substr(tab1 + 1, tab2 - tab1 - 1);
         std::string_view hash = line.substr(tab2 + 1);
-        if (!IsSafePackagePath(path)) return fail("unsafe path '" + std::string(path) + "'");
+        if (!IsSafeAssetPath(path)) return fail("unsafe path '" + std::string(path) + "'");
         int64_t size = -1;
         auto [sizeEnd, ec] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
         if (sizeText.empty() || ec != std::errc() || sizeEnd != sizeText.data() + sizeText.size() || size < 0 ||
@@ -443,7 +427,8 @@ void PackageFetcher::UpdateManifest(const std::string& version, PackageFetchCall
         impl.End(Impl::Failure(PackageFetchError::BadVersion, "bad package version '" + version + "'"));
         return;
     }
-    impl.Get(impl.base + "/manifest", kMaxManifestBytes, [&impl, version](HttpRequest& r) {
+    // IsValidVersion leaves nothing in a version that needs escaping in a query.
+    impl.Get(impl.base + "/manifest?version=" + version, kMaxManifestBytes, [&impl, version](HttpRequest& r) {
         if (auto failure = Impl::TransportFailure(r, PackageFetchError::BadManifest)) {
             impl.End(*failure);
             return;

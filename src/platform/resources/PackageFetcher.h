@@ -53,9 +53,6 @@ struct PackageManifest {
     const PackageFile* Find(std::string_view path) const;
 };
 
-// A manifest path that is safe to place under the data folder.
-bool IsSafePackagePath(std::string_view path);
-
 // Lower-case hex SHA-256 of `data`.
 std::string Sha256Hex(std::string_view data);
 
@@ -110,8 +107,10 @@ public:
     // GET B/version; the result carries the version. With a time stamp (Unix ms from the
     // host's clock) the request is B/version?t=<stamp>, so no cache in between answers it.
     void RequestVersion(PackageFetchCallback done, std::optional<int64_t> timeStampMs = std::nullopt);
-    // GET B/manifest as the manifest of `version`; on success it is the current manifest and is
-    // kept under D/manifests/<version>.
+    // GET B/manifest?version=<version> as the manifest of `version`; on success it is the current
+    // manifest and is kept under D/manifests/<version>. The version goes with the request so
+    // that a server that has moved on since the version request still answers for this one
+    // (and no cache in between answers for another).
     void UpdateManifest(const std::string& version, PackageFetchCallback done);
     // Makes the kept manifest of `version` current; false (and `error`) when there is none or it
     // does not parse. No connection is made.

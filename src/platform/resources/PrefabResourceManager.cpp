@@ -6,6 +6,7 @@
 
 #include "platform/kernel/Host.h"
 #include "platform/kernel/Log.h"
+#include "platform/resources/AssetPath.h"
 #include "platform/resources/PrefabRegistry.h"
 #include "platform/resources/ResourceAsset.h"
 
@@ -34,19 +35,7 @@ void PrefabResourceManager::Post(int32_t priority, std::function<void()> run) {
 }
 
 void PrefabResourceManager::Pump() {
-    const int64_t frame = _host.Time().frameCount;
-    std::vector<Pending> due;
-    for (auto it = _pending.begin(); it != _pending.end();) {
-        if (it->frame < frame) {
-            due.push_back(std::move(*it));
-            it = _pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-        return a.priority != b.priority ? a.priority > b.priority : a.order < b.order;
-    });
+    std::vector<Pending> due = TakeDueLoads(_pending, _host.Time().frameCount);
     for (Pending& p : due) {
         try {
             p.run();

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/Host.h"
 #include "platform/kernel/Log.h"
+#include "platform/resources/AssetPath.h"
 #include "platform/resources/ResourceComponent.h"
 
 namespace QXGame::Platform {
@@ -52,16 +53,7 @@ int64_t ResourceRawAssets::CurrentFrame() const { return _host ? _host->Time().f
 
 void ResourceRawAssets::Pump() {
     if (!_host) ++_pumpCount;
-    const int64_t frame = CurrentFrame();
-    std::vector<Posted> due;
-    for (auto it = _posted.begin(); it != _posted.end();) {
-        if (it->frame < frame) {
-            due.push_back(std::move(*it));
-            it = _posted.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::vector<Posted> due = TakeQueuedBefore(_posted, CurrentFrame());
     for (auto& p : due) {
         if (p.completion) p.completion();
     }

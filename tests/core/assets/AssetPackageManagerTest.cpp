@@ -153,6 +153,27 @@ TEST_F(AssetPackageManagerTest, EditorSimulationReadsTheAssetFolderAsItIs) {
     EXPECT_EQ(LoadText(kConfig), "edited in the editor");
 }
 
+// A developer's tree may hold links, but a link that resolves outside it is never followed,
+// whether it names a file or a folder on the way.
+TEST_F(AssetPackageManagerTest, EditorSimulationRefusesLinksThatLeadOutOfTheAssetFolder) {
+    _root.Write("secret.txt", "outside");
+    _root.Write("elsewhere/inner.txt", "outside too");
+    namespace fs = std::filesystem;
+    fs::create_symlink(_root.Path() / "secret.txt", _tree.Path() / "Assets/GameAsset/Configs/Secret.csv");
+    fs::create_directory_symlink(_root.Path() / "elsewhere", _tree.Path() / "Assets/GameAsset/Linked");
+    fs::create_symlink(_tree.Path() / kConfig, _tree.Path() / "Assets/GameAsset/Configs/Alias.csv");
+    Install(LocalOptions(), ResourceMode::Package, true);
+    ASSERT_EQ(Run().successes, 1);
+    EXPECT_EQ(LoadText("Assets/GameAsset/Configs/Alias.csv"), kFiles.at(kConfig)) << "a link inside the tree is fine";
+    for (const char* path : {"Assets/GameAsset/Configs/Secret.csv", "Assets/GameAsset/Linked/inner.txt"}) {
+        SCOPED_TRACE(path);
+        LoadResourceStatus status = LoadResourceStatus::Success;
+        EXPECT_EQ(LoadText(path, &status), "<none>");
+        EXPECT_EQ(status, LoadResourceStatus::AssetError);
+        EXPECT_EQ(Resource().HasAsset(path), HasAssetResult::NotExist);
+    }
+}
+
 TEST_F(AssetPackageManagerTest, OfflineFileChangedAfterPackingIsRefused) {
     Install(LocalOptions(), ResourceMode::Package);
     ASSERT_EQ(Run().successes, 1);
@@ -228,6 +249,13 @@ TEST_F(AssetPackageManagerTest, HostPlayFetchesVerifiesAndKeepsTheFiles) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(manager.PlayMode(), AssetPackageManager::PlayModeHost);
     EXPECT_EQ(Prefs().GetString(AssetPackageManager::GameVersionKey), "2.0.1");
+    // The version request carries the host clock's time (no cache answers it), the manifest
+    // request the version it is for.
+    const std::string stamp = server.Param("version", "t");
+    ASSERT_FALSE(stamp.empty());
+    EXPECT_GE(std::stoll(stamp), Testing::kTestStartUnixMs);
+    EXPECT_LE(std::stoll(stamp), GetHost().Clock().NowUnixMs());
+    EXPECT_EQ(server.Param("manifest", "version"), "2.0.1");
     for (const auto& [path, bytes] : kFiles) {
         EXPECT_EQ(server.Requests(path), 1) << path;
         EXPECT_TRUE(std::filesystem::exists(_root / ("data/DefaultPackage/files/" + path))) << path;

@@ -81,6 +81,7 @@ public:
             std::lock_guard<std::mutex> lock(_mutex);
             const std::string path = req.matches[1];
             ++_requests[path];
+            for (const auto& [name, value] : req.params) _params[path + "?" + name] = value;
             if (_failing.count(path)) {
                 res.status = 500;
                 return;
@@ -116,6 +117,12 @@ public:
         std::lock_guard<std::mutex> lock(_mutex);
         return _requests[path];
     }
+    // The value of query parameter `name` on the last request for `path`; empty when absent.
+    std::string Param(const std::string& path, const std::string& name) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto it = _params.find(path + "?" + name);
+        return it == _params.end() ? std::string() : it->second;
+    }
     void Stop() { _server.Stop(); }
 
 private:
@@ -125,6 +132,7 @@ private:
     std::map<std::string, std::string> _served;
     std::map<std::string, bool> _failing;
     std::map<std::string, int> _requests;
+    std::map<std::string, std::string> _params;
     LoopbackHttpServer _server;
 };
 

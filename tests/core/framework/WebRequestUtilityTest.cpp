@@ -40,6 +40,11 @@ std::string FailureLine(const std::string& url, const std::string& response, int
     return "URL:" + url + "\nResponse:" + response + "\nCode:" + std::to_string(code) + "\nError:" + error;
 }
 
+// A 500 answer of 2 MB with the player's token in it.
+std::string HugeErrorBody() {
+    return R"({"error":"boom","access_token":"T0KEN","trace":")" + std::string(2 << 20, 'y') + "\"}";
+}
+
 class WebRequestUtilityTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,6 +61,15 @@ protected:
         s.Get("/array", reply(200, "[1,2]"));
         s.Get("/wrongtype", reply(200, R"({"rank":"three"})"));
         s.Get("/empty", reply(200, ""));
+        s.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", "/rank");
+            res.set_content(R"({"rank":9,"name":"From the redirect"})", "application/json");
+        });
+        s.Get("/huge-error", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content(HugeErrorBody(), "application/json");
+        });
         auto echo = [](const httplib::Request& req, httplib::Response& res) {
             nlohmann::json j{{"method", req.method}, {"body", req.body}, {"auth", req.get_header_value("Authorization")}};
             res.set_content(j.dump(), "application/json");
@@ -86,20 +100,50 @@ TEST_F(WebRequestUtilityTest, SuccessHandsTheRecordOver) {
     EXPECT_EQ(capture.Count(LogLevel::Error), 0);
 }
 
-TEST_F(WebRequestUtilityTest, NotFoundLogsTheFailureLineAndCallsFailureOnly) {
+// A redirect is a failure too (redirects are not followed), even with a record in its body.
+TEST_F(WebRequestUtilityTest, ErrorAndRedirectAnswersLogTheFailureLineAndCallFailureOnly) {
+    struct Case {
+        const char* path;
+        const char* body;
+        int64_t code;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/missing", "no such page", 404, "HTTP/1.1 404 Not Found"},
+        {"/moved", R"({"rank":9,"name":"From the redirect"})", 302, "HTTP/1.1 302 Found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ScopedLogCapture capture;
+        int successes = 0;
+        int failures = 0;
+        const std::string url = _server.Url(c.path);
+        auto request = WebRequestUtility::Get<RankReply>(url, [&](RankReply) { ++successes; }, [&] { ++failures; });
+        ASSERT_TRUE(Pump([&] { return failures > 0; }));
+        _client.Poll();
+        EXPECT_EQ(successes, 0);
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(request->Status(), HttpStatus::ProtocolError);
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
+        EXPECT_EQ(capture.Lines()[0].text, FailureLine(url, c.body, c.code, c.error));
+    }
+}
+
+TEST_F(WebRequestUtilityTest, FailureLineIsCutAndCarriesNoCredential) {
     ScopedLogCapture capture;
-    int successes = 0;
     int failures = 0;
-    const std::string url = _server.Url("/missing");
-    auto request = WebRequestUtility::Get<RankReply>(url, [&](RankReply) { ++successes; }, [&] { ++failures; });
+    const std::string url = _server.Url("/huge-error") + "?token=S3SSION&page=2";
+    WebRequestUtility::Get<RankReply>(url, {}, [&] { ++failures; }, 0, {{"Authorization", "Bearer HEADER"}});
     ASSERT_TRUE(Pump([&] { return failures > 0; }));
-    _client.Poll();
-    EXPECT_EQ(successes, 0);
-    EXPECT_EQ(failures, 1);
-    EXPECT_EQ(request->Status(), HttpStatus::ProtocolError);
     ASSERT_EQ(capture.Lines().size(), 1u);
-    EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
-    EXPECT_EQ(capture.Lines()[0].text, FailureLine(url, "no such page", 404, "HTTP/1.1 404 Not Found"));
+    const std::string& line = capture.Lines()[0].text;
+    EXPECT_LT(line.size(), 8u * 1024) << "not the 2 MB answer";
+    EXPECT_TRUE(line.starts_with("URL:" + _server.Url("/huge-error") + "?token=***&page=2\nResponse:{\"error\":\"boom\""))
+        << line.substr(0, 200);
+    EXPECT_NE(line.find("[cut: " + std::to_string(HugeErrorBody().size()) + " bytes in all]"), std::string::npos) << line.substr(4096);
+    for (const char* secret : {"T0KEN", "S3SSION", "HEADER"}) EXPECT_EQ(line.find(secret), std::string::npos) << secret;
+    EXPECT_NE(line.find("\nCode:500\n"), std::string::npos);
 }
 
 TEST_F(WebRequestUtilityTest, AnswersThatDoNotReadAsTheRecordFail) {

@@ -140,6 +140,81 @@ TEST_F(SceneObjectTest, UpdatesRunInComponentCreationOrderAndLateStartersWaitAFr
                                    "late.LateUpdate"}));
 }
 
+// Pooled objects leave and rejoin the frame walk; whatever a call changes mid-walk, the walk
+// keeps creation order: an object taken out of its pool after the walk's place gets this
+// frame's Update (one before it only the LateUpdate), one put back or destroyed is skipped.
+TEST_F(SceneObjectTest, ObjectsActivatedDeactivatedOrDestroyedDuringUpdateKeepCreationOrder) {
+    std::vector<GameObjectRef> objects;
+    std::vector<Recorder*> parts;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        objects.push_back(GetScene().Create(name));
+        parts.push_back(objects.back()->AddComponent<Recorder>(log, name));
+    }
+    GameObjectRef fresh = GetScene().Create("f");
+    fresh->SetActive(false);
+    fresh->AddComponent<Recorder>(log, "f");  // never active yet: no Awake, no Start
+    StepFrames(1);
+    objects[0]->SetActive(false);  // a and e go back to their pool
+    objects[4]->SetActive(false);
+    StepFrames(1);
+    log.Clear();
+    parts[2]->onUpdate = [&] {
+        parts[2]->onUpdate = nullptr;
+        objects[0]->SetActive(true);   // before c: no Update this frame
+        objects[4]->SetActive(true);   // after c: its Update still comes
+        fresh->SetActive(true);        // after c but not started: Start next frame
+        objects[3]->SetActive(false);  // after c: skipped
+        GetScene().Destroy(objects[1]);
+    };
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"b.Update", "c.Update", "a.OnEnable", "e.OnEnable", "f.Awake", "f.OnEnable", "d.OnDisable",
+                                   "e.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate", "e.LateUpdate", "b.OnDisable",
+                                   "b.OnDestroy"}))
+        << log.Joined();
+    log.Clear();
+    objects[3]->SetActive(true);
+    log.Clear();
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"f.Start", "a.Update", "c.Update", "d.Update", "e.Update", "f.Update", "a.LateUpdate",
+                                   "c.LateUpdate", "d.LateUpdate", "e.LateUpdate", "f.LateUpdate"}))
+        << log.Joined();
+}
+
+// Many objects in and out of a pool in one frame, some twice: each live one is called once
+// per frame, in creation order.
+TEST_F(SceneObjectTest, PoolChurnCallsEachLiveObjectOncePerFrameInCreationOrder) {
+    std::vector<GameObjectRef> pool;
+    for (int i = 0; i < 40; ++i) {
+        pool.push_back(GetScene().Create("p" + std::to_string(i)));
+        pool.back()->AddComponent<Recorder>(log, std::to_string(i));
+    }
+    GameObjectRef driver = GetScene().Create("driver");
+    Recorder* d = driver->AddComponent<Recorder>(log, "driver");
+    StepFrames(1);
+    for (int i = 0; i < 40; ++i)
+        if (i % 2 == 0) pool[static_cast<size_t>(i)]->SetActive(false);
+    StepFrames(1);
+    d->onUpdate = [&] {
+        d->onUpdate = nullptr;
+        for (int i = 39; i >= 0; --i) {  // out of order, and some toggled twice
+            pool[static_cast<size_t>(i)]->SetActive(i % 3 != 0);
+            if (i % 5 == 0) pool[static_cast<size_t>(i)]->SetActive(!pool[static_cast<size_t>(i)]->ActiveSelf());
+        }
+    };
+    StepFrames(1);
+    log.Clear();
+    StepFrames(1);
+    Strings expected;
+    for (const char* call : {".Update", ".LateUpdate"}) {
+        for (int i = 0; i < 40; ++i) {
+            const bool live = (i % 3 != 0) != (i % 5 == 0);
+            if (live) expected.push_back(std::to_string(i) + call);
+        }
+        expected.push_back(std::string("driver") + call);
+    }
+    EXPECT_EQ(log.events, expected) << log.Joined();
+}
+
 TEST_F(SceneObjectTest, DestroyTakesTheSubtreeAtTheEndOfTheFrameItWasAskedIn) {
     GameObjectRef root = GetScene().Create("Root");
     GameObjectRef kid = GetScene().Create("Kid", root);

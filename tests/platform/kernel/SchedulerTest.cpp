@@ -157,6 +157,80 @@ TEST_F(SchedulerTest, ScaledAndUnscaledWaitsUnderTimeScaleZero) {
     EXPECT_EQ(log.events.back(), "scaled-end@690");
 }
 
+// Routines asleep on time waits are kept by wake time, but the ones due in a frame still step
+// in start order, whatever their wake time or clock, among the ones looked at every frame.
+TEST_F(SchedulerTest, RoutinesDueInTheSameFrameStepInStartOrderWhateverTheirWakeTimeOrClock) {
+    EventLog log;
+    GetScheduler().Start(Steps(log, "x", GetTime(), Wait::Seconds(1.0f), 1));
+    GetScheduler().Start([&]() -> Routine {
+        auto wait = Wait::Until([&] { return GetTime().frameCount >= 60; });
+        co_yield std::move(wait);
+        log.Add(At("until-end"));
+    });
+    GetScheduler().Start(Steps(log, "y", GetTime(), Wait::Seconds(0.995f), 1));  // wakes earlier than x's time
+    RoutineHandle stopped = GetScheduler().Start(Steps(log, "stopped", GetTime(), Wait::Seconds(0.5f), 1));
+    GetScheduler().Start(Steps(log, "z", GetTime(), Wait::RealSeconds(0.99f), 1));
+    GetScheduler().Start(Steps(log, "w", GetTime(), Wait::Frames(60), 1));
+    GetScheduler().Stop(stopped);
+    log.Clear();
+    StepFrames(59);
+    EXPECT_TRUE(log.events.empty()) << log.Joined();
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"x-end@60", "until-end@60", "y-end@60", "z-end@60", "w-end@60"}));
+    EXPECT_EQ(GetScheduler().Count(), 0);
+}
+
+// Started inside a step or a component's Update, a routine whose wait is already over still
+// takes its next step in a later frame, after the routines started before it.
+TEST_F(SchedulerTest, RoutineStartedDuringAStepOrAnUpdateWithAnOverWaitStepsNextFrameInStartOrder) {
+    EventLog log;
+    struct Starter : Component {
+        std::function<void()> onUpdate;
+        void Update() override {
+            if (auto f = std::exchange(onUpdate, nullptr)) f();
+        }
+    };
+    GameObjectRef go = GetScene().Create("Starter");
+    auto* starter = go->AddComponent<Starter>();
+    GetScheduler().Start([&]() -> Routine {
+        co_yield Wait::NextFrame();
+        log.Add(At("p"));
+        GetScheduler().Start(Steps(log, "q", GetTime(), Wait::Seconds(0.0f), 1));
+        GetScheduler().Start(Steps(log, "q2", GetTime(), Wait::RealSeconds(0.0f), 1));
+        co_yield Wait::Seconds(0.0f);
+        log.Add(At("p-end"));
+    });
+    GetScheduler().Start(Steps(log, "r", GetTime(), Wait::RealSeconds(1.0f / 60.0f), 1));
+    starter->onUpdate = [&] { GetScheduler().Start(Steps(log, "u", GetTime(), Wait::Seconds(0.0f), 1)); };
+    log.Clear();
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"u@1", "p@1", "q@1", "q2@1", "r-end@1"}));
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"u@1", "p@1", "q@1", "q2@1", "r-end@1", "p-end@2", "u-end@2", "q-end@2", "q2-end@2"}));
+}
+
+// Time scale 0 freezes scaled sleepers only, a zero wait still resumes next frame, and a sleeper
+// whose scale comes back wakes when its scaled time has passed.
+TEST_F(SchedulerTest, TimeScaleZeroHoldsScaledSleepersOnly) {
+    EventLog log;
+    GetTime().timeScale = 0.0f;
+    GetScheduler().Start(Steps(log, "zero", GetTime(), Wait::Seconds(0.0f), 2));
+    GetScheduler().Start(Steps(log, "scaled", GetTime(), Wait::Seconds(0.5f), 1));
+    GetScheduler().Start(Steps(log, "real", GetTime(), Wait::RealSeconds(0.5f), 1));
+    log.Clear();
+    StepFrames(2);
+    EXPECT_EQ(log.events, (Strings{"zero@1", "zero-end@2"}));
+    StepFrames(28);
+    EXPECT_EQ(log.events.back(), "real-end@30");
+    StepFrames(100);
+    EXPECT_EQ(log.events.size(), 3u) << "scaled time is frozen";
+    GetTime().timeScale = 1.0f;
+    StepFrames(29);
+    EXPECT_EQ(log.events.size(), 3u);
+    StepFrames(1);
+    EXPECT_EQ(log.events.back(), "scaled-end@160");
+}
+
 TEST_F(SchedulerTest, FixedStepWaitsForACompletedFixedStep) {
     EventLog log;
     GetTime().timeScale = 0.0f;
@@ -252,6 +326,57 @@ TEST_F(SchedulerTest, OwnerDeactivatedOrDestroyedEndsTheRoutine) {
         StepFrames(1);
         EXPECT_FALSE(GetScheduler().IsRunning(h));
         EXPECT_EQ(ran, 3 + c.stepsAfter) << "no step runs once the owner is gone or inactive";
+    }
+}
+
+// A routine asleep on a long wait with an owner ends at the first frame step at which the owner
+// is inactive or gone, as if it were looked at every frame: a change made by an earlier
+// routine's step is seen by the later sleepers in that same frame, and by the earlier ones in
+// the next.
+TEST_F(SchedulerTest, SleepingOwnedRoutineEndsInTheFirstStepThatSeesItsOwnerInactiveOrGone) {
+    struct Case {
+        const char* name;
+        WaitRequest wait;
+    };
+    const std::vector<Case> cases = {{"scaled", Wait::Seconds(100.0f)}, {"real", Wait::RealSeconds(100.0f)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recreate(Testing::TestHostOptions());
+        GameObjectRef owner = GetScene().Create("Owner");
+        GameObjectRef other = GetScene().Create("Other");
+        auto before = std::make_shared<int>(0);
+        auto after = std::make_shared<int>(0);
+        auto unowned = std::make_shared<int>(0);
+        RoutineHandle early = GetScheduler().StartWithOwner(owner, Holding(before, c.wait));
+        GetScheduler().Start([&]() -> Routine {
+            co_yield Wait::Frames(2);
+            owner->SetActive(false);
+        });
+        RoutineHandle late = GetScheduler().StartWithOwner(owner, Holding(after, c.wait));
+        RoutineHandle kept = GetScheduler().StartWithOwner(other, Holding(unowned, c.wait));
+        StepFrames(1);
+        EXPECT_TRUE(GetScheduler().IsRunning(early) && GetScheduler().IsRunning(late));
+        StepFrames(1);  // the deactivating step runs between the two sleepers
+        EXPECT_TRUE(GetScheduler().IsRunning(early));
+        EXPECT_FALSE(GetScheduler().IsRunning(late));
+        EXPECT_EQ(after.use_count(), 1) << "its frame is destroyed";
+        StepFrames(1);
+        EXPECT_FALSE(GetScheduler().IsRunning(early));
+        EXPECT_EQ(before.use_count(), 1);
+        EXPECT_TRUE(GetScheduler().IsRunning(kept)) << "another owner's sleeper is untouched";
+
+        // Owner gone at the end of a frame, and a deactivation undone before the next step.
+        GameObjectRef doomed = GetScene().Create("Doomed");
+        RoutineHandle gone = GetScheduler().StartWithOwner(doomed, Holding(before, c.wait));
+        GetScene().Destroy(doomed);
+        StepFrames(1);
+        EXPECT_TRUE(GetScheduler().IsRunning(gone)) << "the destroy lands after this frame's step";
+        StepFrames(1);
+        EXPECT_FALSE(GetScheduler().IsRunning(gone));
+        other->SetActive(false);
+        other->SetActive(true);
+        StepFrames(1);
+        EXPECT_TRUE(GetScheduler().IsRunning(kept)) << "the owner was active again at the step";
     }
 }
 

@@ -97,6 +97,32 @@ TEST_F(TimersTest, DueTimersFireInDueOrderAndNewOnesWaitForTheNextPhase) {
     EXPECT_EQ(order.back(), "spawned@2");
 }
 
+// A callback may cancel or add timers of the same phase; far-off timers stay pending and report
+// their remaining time.
+TEST_F(TimersTest, CallbackCancellingTimersDueInTheSamePhaseAndFarTimersStayPending) {
+    std::vector<std::string> order;
+    TimerId far = GetTimers().After(3600.0, [&] { order.push_back("far"); });
+    TimerId victim;
+    TimerId looped;
+    GetTimers().After(0.1, [&] {
+        order.push_back("first");
+        EXPECT_TRUE(GetTimers().Cancel(victim));
+        EXPECT_TRUE(GetTimers().Cancel(looped));
+    });
+    victim = GetTimers().After(0.1, [&] { order.push_back("victim"); });
+    looped = GetTimers().Every(0.05, [&] { order.push_back("looped"); });
+    GetTimers().After(0.2, [&] { order.push_back("last"); });
+    EXPECT_EQ(GetTimers().Count(), 5);
+    GetHost().Step(0.5f);
+    EXPECT_EQ(order, (std::vector<std::string>{"looped", "first", "last"})) << "due order: 0.05, 0.1, 0.2";
+    EXPECT_EQ(GetTimers().Count(), 1);
+    EXPECT_TRUE(GetTimers().IsPending(far));
+    EXPECT_NEAR(GetTimers().RemainingSeconds(far), 3599.5, 1e-3);
+    EXPECT_FALSE(GetTimers().Cancel(victim));
+    StepSeconds(10.0);
+    EXPECT_EQ(order.size(), 3u);
+}
+
 TEST_F(TimersTest, ThrowingCallbackIsLoggedAndOtherTimersStillFire) {
     AllowUncaughtExceptions();
     ScopedLogCapture capture;

@@ -7,6 +7,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -51,8 +52,28 @@ protected:
             res.status = 503;
             res.set_content("busy", "text/plain");
         });
+        s.Get("/created", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 201;
+            res.set_content("made", "text/plain");
+        });
+        s.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+        // Redirects with a body of their own: neither the body nor the target may pass for the answer.
+        for (int code : {301, 302, 303, 307, 308}) {
+            s.Get("/moved" + std::to_string(code), [code](const httplib::Request&, httplib::Response& res) {
+                res.status = code;
+                res.set_header("Location", "/target");
+                res.set_content(R"({"rank":1})", "application/json");
+            });
+        }
+        s.Get("/cached", [](const httplib::Request&, httplib::Response& res) { res.status = 304; });
+        s.Get("/target", [this](const httplib::Request&, httplib::Response& res) {
+            ++_targetHits;
+            res.set_content("target", "text/plain");
+        });
         _server.Start();
     }
+
+    std::atomic<int> _targetHits{0};
 
     LoopbackHttpServer _server;
     HttpClient _client;
@@ -78,6 +99,14 @@ TEST_F(HttpClientTest, OutcomesMapToStatuses) {
         {_server.Url("/hello"), {}, HttpStatus::Succeed, 200, "hi there", ""},
         {_server.Url("/missing"), {}, HttpStatus::ProtocolError, 404, "nothing here", "HTTP/1.1 404 Not Found"},
         {_server.Url("/broken"), {}, HttpStatus::ProtocolError, 503, "busy", "HTTP/1.1 503 Service Unavailable"},
+        {_server.Url("/created"), {}, HttpStatus::Succeed, 201, "made", ""},
+        {_server.Url("/empty"), {}, HttpStatus::Succeed, 204, "", ""},
+        {_server.Url("/moved301"), {}, HttpStatus::ProtocolError, 301, R"({"rank":1})", "HTTP/1.1 301 Moved Permanently"},
+        {_server.Url("/moved302"), {}, HttpStatus::ProtocolError, 302, R"({"rank":1})", "HTTP/1.1 302 Found"},
+        {_server.Url("/moved303"), {}, HttpStatus::ProtocolError, 303, R"({"rank":1})", "HTTP/1.1 303 See Other"},
+        {_server.Url("/moved307"), {}, HttpStatus::ProtocolError, 307, R"({"rank":1})", "HTTP/1.1 307 Temporary Redirect"},
+        {_server.Url("/moved308"), {}, HttpStatus::ProtocolError, 308, R"({"rank":1})", "HTTP/1.1 308 Permanent Redirect"},
+        {_server.Url("/cached"), {}, HttpStatus::ProtocolError, 304, "", "HTTP/1.1 304 Not Modified"},
         {_server.Url("/big"), 1000, HttpStatus::DataProcessingError, 200, "", "Response exceeds 1000 bytes"},
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/x", {}, HttpStatus::ConnectionError, 0, "", ""},
         {"file:///etc/passwd", {}, HttpStatus::ConnectionError, 0, "", ""},
@@ -102,6 +131,7 @@ TEST_F(HttpClientTest, OutcomesMapToStatuses) {
         EXPECT_EQ(request->Url(), c.url);
     }
     EXPECT_EQ(_client.PendingCount(), 0);
+    EXPECT_EQ(_targetHits.load(), 0) << "redirects are not followed";
 }
 
 TEST_F(HttpClientTest, HandlersRunFromPollOnlyAndOnceEach) {

@@ -29,6 +29,14 @@ public:
             std::string path = req.matches[1];
             ++_hits[path];
             if (req.has_param("t")) _lastStamp = req.get_param_value("t");
+            // A server that keeps each version's manifest answers for the version asked.
+            if (req.has_param("version")) {
+                _lastVersion = req.get_param_value("version");
+                if (auto v = _files.find(path + "@" + _lastVersion); v != _files.end()) {
+                    res.set_content(v->second, "application/octet-stream");
+                    return;
+                }
+            }
             auto it = _files.find(path);
             if (it == _files.end()) {
                 res.status = 404;
@@ -51,6 +59,10 @@ public:
         std::lock_guard lock(_mutex);
         return _lastStamp;
     }
+    std::string LastVersion() {
+        std::lock_guard lock(_mutex);
+        return _lastVersion;
+    }
     std::string Base() const { return _http.Base() + "/cdn"; }
 
 private:
@@ -59,6 +71,7 @@ private:
     std::map<std::string, std::string> _files;
     std::map<std::string, int> _hits;
     std::string _lastStamp;
+    std::string _lastVersion;
 };
 
 std::string Line(const std::string& path, const std::string& content) {
@@ -148,6 +161,24 @@ TEST_F(PackageFetcherTest, GoodPackageLandsVerifiedAndIsReused) {
     ASSERT_EQ(missing.size(), 2u);
     EXPECT_EQ(missing[0].path, "a.txt");
     EXPECT_EQ(missing[1].path, "with space.txt");
+}
+
+// The server moves on to a new version between the version request and the manifest request:
+// the manifest asked for is still the one of the version in hand, and is kept under it.
+TEST_F(PackageFetcherTest, ManifestRequestNamesTheVersionInHand) {
+    const std::string old = "# package 1.0.2\n" + Line("a.txt", "alpha");
+    _server.Put("manifest@1.0.2", old);
+    _server.Put("manifest", "# package 1.0.3\n" + Line("a.txt", "alpha, newer"));
+    PackageFetcher fetcher(_client, _fs, Options(_server.Base()));
+    PackageFetchResult r = Run([&](auto done) { fetcher.UpdateManifest("1.0.2", done); });
+    ASSERT_TRUE(r.Ok()) << r.message;
+    EXPECT_EQ(_server.LastVersion(), "1.0.2");
+    ASSERT_NE(fetcher.Manifest(), nullptr);
+    ASSERT_EQ(fetcher.Manifest()->files.size(), 1u);
+    EXPECT_EQ(fetcher.Manifest()->files[0].size, 5) << "the manifest of 1.0.2, not of 1.0.3";
+    PackageFetcher later(_client, _fs, Options(_server.Base()));
+    ASSERT_TRUE(later.LoadCachedManifest("1.0.2"));
+    EXPECT_EQ(later.Manifest()->files[0].sha256, Sha256Hex("alpha"));
 }
 
 TEST_F(PackageFetcherTest, VersionRequestCanCarryATimeStamp) {
