@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/kernel/Log.h"
+#include "platform/kernel/SceneObject.h"
 
 namespace QXGame {
 
@@ -68,6 +69,9 @@ void Node::DropDeadOwnersOfChildren() {
 }
 
 void Node::ListenersChanged() {
+    // A new owner has not been looked at yet.
+    _ownersCheckedAt = ~uint64_t{0};
+    if (_parent != nullptr) _parent->_ownersCheckedAt = ~uint64_t{0};
     _mortal = _countOwner.IsSceneOwner() ||
               std::any_of(_listeners.begin(), _listeners.end(), [](const RegistrationPtr& registration) {
                   return registration->listener.Owner().IsSceneOwner();
@@ -202,11 +206,16 @@ void RedPointSystem::Notify(const KnownPath& path) {
 }
 
 void RedPointSystem::NotifyFrom(Node& start) {
+    // No owner can have died while nothing in the scene was destroyed or deactivated.
+    const uint64_t deaths = Platform::Scene::DeactivationCount();
     for (Node* node = &start; node != nullptr; node = node->_parent) {
         if (node->_endsWalk) break;
         // Checked here so that a node with no scene owner around costs no call.
-        if (node->_mortal) node->DropDeadOwners();
-        if (!node->_mortalChildren.empty()) node->DropDeadOwnersOfChildren();
+        if ((node->_mortal || !node->_mortalChildren.empty()) && node->_ownersCheckedAt != deaths) {
+            if (node->_mortal) node->DropDeadOwners();
+            if (!node->_mortalChildren.empty()) node->DropDeadOwnersOfChildren();
+            node->_ownersCheckedAt = deaths;
+        }
         int32_t sum = 0;
         if (!node->SumLiveChildren(sum)) sum = node->_countFunction ? node->_countFunction() : 0;
         if (sum != node->_count) {

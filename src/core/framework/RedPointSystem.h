@@ -15,10 +15,10 @@
 //
 // Notify runs on every payment (the building badges), so it does not grow with the siblings it
 // passes: a path is resolved to its node once (a table of whole paths, or a KnownPath that keeps
-// its node) and each node keeps the running sum of its live children. What still grows: owner
-// life is checked on every live child whose owner can die without unregistering (a scene owner
-// tells nobody when it is destroyed), and a noSpecificNum node reads its children up to the
-// first positive partial sum.
+// its node) and each node keeps the running sum of its live children. A scene owner tells nobody
+// when it is destroyed, so owner life is checked on the live children whose owner can die, but
+// only when the scene has destroyed or deactivated something since the node's last check. What
+// still grows: a noSpecificNum node reads its children up to the first positive partial sum.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -105,6 +105,8 @@ public:
         bool _inMortalChildren = false;
         // Some owner here (a listener's or the count function's) is a scene owner.
         bool _mortal = false;
+        // The scene's deactivation count when this node last checked its owners' lives.
+        uint64_t _ownersCheckedAt = ~uint64_t{0};
         CountFunction _countFunction;
         ListenerOwner _countOwner;
         std::vector<RegistrationPtr> _listeners;

@@ -457,6 +457,7 @@ void Scene::DestroyComponentNow(Component* c) {
         Guarded("OnDisable", c, [c] { c->OnDisable(); });
     }
     c->_destroying = true;
+    ++Deactivations();
     if (c->_awoken) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
     Unlist(c);
     auto& list = o->_components;

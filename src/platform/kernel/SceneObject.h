@@ -311,8 +311,9 @@ public:
     uint32_t Id() const { return _id; }
 
     // How many times, over the whole run and every scene, an object has left the active
-    // hierarchy or begun to be destroyed. Whoever watches objects only by polling (the routine
-    // scheduler's owned routines) need not look again while this count stays the same.
+    // hierarchy or an object or component has begun to be destroyed. Whoever watches objects
+    // only by polling (the routine scheduler's owned routines, the badge tree's scene owners)
+    // need not look again while this count stays the same.
     static uint64_t DeactivationCount();
 
 private:

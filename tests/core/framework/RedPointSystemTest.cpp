@@ -345,6 +345,30 @@ TEST_F(RedPointSystemTest, ADestroyedWidgetStopsCountingWhenASiblingIsNotified) 
     EXPECT_EQ(parent.told, (std::vector<int32_t>{0, 5, 1}));
 }
 
+// Owners are looked at again only after the scene destroyed or deactivated something, so a
+// component destroyed on an object that lives on must count as such a change.
+TEST_F(RedPointSystemTest, AWidgetComponentDestroyedOnALiveObjectStopsCounting) {
+    Platform::Scene scene;
+    Badge parent{0}, plain{1};
+    parent.Attach("Home");
+    int calls = 0;
+    auto holder = scene.Create("holder");
+    auto* shown = holder->AddComponent<BadgeWidget>(4, &calls);
+    shown->Show("Home/Shown");
+    plain.Attach("Home/Plain");
+    RedPointSystem::Notify("Home/Plain");
+    RedPointSystem::Notify("Home/Plain");  // nothing died in between: nothing to drop
+    EXPECT_EQ(Node("Home").RedPointNum(), 5);
+
+    scene.DestroyComponent(shown);
+    scene.FlushDestroys();
+    ASSERT_TRUE(holder.IsAlive());
+    RedPointSystem::Notify("Home/Plain");
+    EXPECT_EQ(Node("Home").RedPointNum(), 1);
+    EXPECT_EQ(Node("Home/Shown").ListenerCount(), 0);
+    EXPECT_EQ(calls, 1);  // at registration only
+}
+
 TEST_F(RedPointSystemTest, AWidgetsCountFunctionIsNotUsedOnceItIsDestroyedEvenAfterItUnregistered) {
     Platform::Scene scene;
     Badge stays{1};
