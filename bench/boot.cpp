@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "ShippedContent.h"
 #include "anchors_live/AnchorProxy.h"
 #include "platform/framework/GameEntry.h"
 #include "core/boot/GameFramework.h"
@@ -36,19 +37,7 @@ namespace {
 
 using namespace QXGame;
 
-std::string ShippedAssets() {
-    std::filesystem::path build;
-    if (const char* dir = std::getenv("AGENCY_BUILD_DIR")) {
-        build = dir;
-    } else {
-        std::error_code ec;
-        build = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
-    }
-    if (std::filesystem::exists(build / "package" / "DefaultPackage" / "manifest")) {
-        return (build / "package" / "DefaultPackage").string();
-    }
-    return (build / "assets").string();
-}
+using Bench::ShippedAssets;
 
 Platform::HostOptions BenchHostOptions(int64_t startUnixMs) {
     Platform::HostOptions options;
