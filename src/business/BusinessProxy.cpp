@@ -33,7 +33,7 @@ constexpr std::string_view kSelectAnchorTag = "BuildingInfoSelectAnchorTag";
 template <class Row>
 const Row* FirstRowWithLevel(std::int32_t level) {
     const auto* table = GameTable<Row>();
-    return table ? table->GetDataRow([level](const Row& row) { return row.Level == level; }) : nullptr;
+    return table ? table->GetDataRowByKey(level) : nullptr;
 }
 
 void AfterProfitChange() {
