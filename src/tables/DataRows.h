@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/resources/RowKey.h"
+#include "tables/SmallArray.h"
 #include "tables/TableTypes.h"
 
 namespace QXGame {
@@ -21,7 +22,7 @@ using Int64 = std::int64_t;
 using Text = std::string;
 using Bool = bool;
 using Float = float;
-using Int32Array = std::vector<std::int32_t>;
+using Int32Array = Int32Cells;
 using ItemArray = std::vector<GameItemData>;
 using Mission = UnifyTableMissionData;
 using Vector2 = Platform::Vec2;

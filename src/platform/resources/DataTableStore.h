@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -134,12 +135,34 @@ std::uint32_t RowTypeSlot() {
     return slot;
 }
 
+// The allocator of a table's rows: a row appended with no value is default-initialized (each
+// member as its own initializer says) instead of value-initialized, which would clear the whole
+// row first and then initialize every member again.
+template <class T>
+struct RowAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = RowAllocator<U>;
+    };
+    RowAllocator() = default;
+    template <class U>
+    RowAllocator(const RowAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 template <class T>
 class DataTable final : public DataTableBase {
 public:
     using Parser = std::function<bool(DataTable<T>& table, std::string_view assetName,
                                       std::span<const std::uint8_t> bytes, std::string& error)>;
-    using const_iterator = typename std::vector<T>::const_iterator;
+    using const_iterator = typename std::vector<T, RowAllocator<T>>::const_iterator;
 
     DataTable(std::string name, Parser parser)
         : DataTableBase(typeid(T), std::move(name)), _parser(std::move(parser)) {}
@@ -251,7 +274,7 @@ private:
 
     struct NoKeys {};
     Parser _parser;
-    std::vector<T> _rows;
+    std::vector<T, RowAllocator<T>> _rows;
     IdIndex _index;
     [[no_unique_address]] std::conditional_t<HasRowKey<T>, FlatIndex<std::int64_t>, NoKeys> _keys;
 };
