@@ -1,5 +1,5 @@
-// Decoding tables, the way the boot does it. Targets: every shipped table decoded into a fresh
-// table store in under 2 ms; on a large generated table, decoding runs at 0.10 or more of the
+// Decoding tables, the way the boot does it. Targets: every shipped table (the compiled files of
+// the built asset tree) decoded into a fresh table store in under 2 ms; on a large generated table, decoding runs at 0.10 or more of the
 // speed of a plain memcpy of the same bytes, and 0.20 or more on the anchor-shaped table. Each
 // large-table line carries that figure as "ratio_to_memcpy": memcpy time over decode time, the
 // memcpy timed in the same iterations as the decode, just before it and from the same cache
@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "ShippedContent.h"
 #include "platform/resources/DataTableStore.h"
 #include "platform/resources/FileAssets.h"
-#include "tables/ContentValidator.h"
 #include "tables/TableCodec.h"
 #include "tables/TableRegistry.h"
 
@@ -29,25 +29,18 @@ namespace {
 
 using namespace QXGame;
 
-std::filesystem::path SourceDir() {
-    const char* dir = std::getenv("AGENCY_SOURCE_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path().parent_path();
-}
-
-// Every shipped source compiled to its bytes once, outside the timing.
+// Every table file this build ships (the built asset tree, see ShippedContent.h), read once
+// outside the timing.
 struct ShippedBytes {
     std::vector<std::pair<const TableInfo*, std::vector<std::uint8_t>>> tables;
     std::size_t total = 0;
+    bool complete = true;
     ShippedBytes() {
+        Platform::FileAssets files(Bench::ShippedAssets());
         for (const TableInfo& info : AllTables()) {
-            std::ifstream in(SourceDir() / "data" / "tables" / (std::string(info.name) + ".txt"), std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            ContentSet content;
-            std::vector<Diagnostic> diagnostics;
-            info.parseSource(s.str(), std::string(info.name), content, diagnostics);
             std::vector<std::uint8_t> bytes;
-            info.encode(content, bytes);
+            std::string error;
+            complete = files.ReadAsset(DataTableAssetName(info.name), bytes, error) && complete;
             total += bytes.size();
             tables.emplace_back(&info, std::move(bytes));
         }
@@ -56,6 +49,10 @@ struct ShippedBytes {
 
 void BM_DecodeEveryShippedTable(benchmark::State& state) {
     static const ShippedBytes shipped;
+    if (!shipped.complete) {
+        state.SkipWithError("the shipped tables are missing: build agency_assets");
+        return;
+    }
     Platform::FileAssets assets;
     for (auto _ : state) {
         Platform::DataTableStore store(assets);

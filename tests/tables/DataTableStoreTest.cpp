@@ -169,20 +169,14 @@ TEST(DataTableStoreTest, EachStoreFindsItsOwnTablesOfEveryRowType) {
     EXPECT_EQ(a.GetDataTable<DRAnchor>(), aAnchor);
 }
 
-DRAnchorUpgradeReward Reward(std::int32_t id, std::int32_t anchor, std::int32_t level, std::int32_t operating) {
-    DRAnchorUpgradeReward r;
-    r.Id = id;
-    r.AnchorId = anchor;
-    r.Level = level;
-    r.TotalOperatingValue = operating;
-    return r;
+DRAnchorUpgradeReward Reward(std::int32_t id, std::int32_t anchor, std::int32_t level) {
+    return {.Id = id, .Level = level, .AnchorId = anchor};
 }
 
 TEST(DataTableStoreTest, KeyedLookupsFindTheFirstRowOfTheKeyInFileOrder) {
     // Anchor and level swapped between rows 1 and 2 (a packing that mixed them up would confuse
     // them), a repeated key (row 4 repeats row 2's) and a negative level.
-    std::vector<DRAnchorUpgradeReward> rows{Reward(1, 1, 2, 10), Reward(2, 2, 1, 20), Reward(3, 2, -1, 30),
-                                            Reward(4, 2, 1, 40)};
+    std::vector<DRAnchorUpgradeReward> rows{Reward(1, 1, 2), Reward(2, 2, 1), Reward(3, 2, -1), Reward(4, 2, 1)};
     StoreHarness h;
     ASSERT_TRUE(h.Load("AnchorUpgradeReward", DataTableAssetName("AnchorUpgradeReward"), Encode(rows)).success);
     Platform::FileAssets assets;
