@@ -1,8 +1,7 @@
 #pragma once
 // A headless run of the game on the shipped content, for the benchmarks that measure a player's
 // case: the saved game on a memory disk or in a scratch folder, the host's clock and zone fixed.
-// The shipped content is found beside the benchmark (<build>/package/DefaultPackage, else
-// <build>/assets), or in $AGENCY_BUILD_DIR.
+// The shipped content is found as ShippedContent.h says.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "ShippedContent.h"
 #include "core/boot/GameFramework.h"
 #include "core/boot/ProcedureBase.h"
 #include "core/states/GameStateManager.h"
@@ -24,20 +24,6 @@
 #include "ui/UiDriver.h"
 
 namespace QXGame::Bench {
-
-inline std::string ShippedAssets() {
-    std::filesystem::path build;
-    if (const char* dir = std::getenv("AGENCY_BUILD_DIR")) {
-        build = dir;
-    } else {
-        std::error_code ec;
-        build = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
-    }
-    if (std::filesystem::exists(build / "package" / "DefaultPackage" / "manifest")) {
-        return (build / "package" / "DefaultPackage").string();
-    }
-    return (build / "assets").string();
-}
 
 inline Platform::HostOptions BenchHostOptions(int64_t startUnixMs) {
     Platform::HostOptions options;

@@ -1,8 +1,9 @@
-// Decoding tables, the way the boot does it. Targets: every shipped table decoded into a fresh
-// table store in under 2 ms; on a large generated table, decoding runs at 0.10 or more of the
-// speed of a plain memcpy of the same bytes. Each large-table line carries that figure as
-// "ratio_to_memcpy": memcpy time over decode time, the memcpy timed in the same iterations as the
-// decode (right after it, with the rows still alive), so a busy machine slows both alike. The
+// Decoding tables, the way the boot does it. Targets: every shipped table (the compiled files of
+// the built asset tree) decoded into a fresh table store in under 2 ms; on a large generated table, decoding runs at 0.10 or more of the
+// speed of a plain memcpy of the same bytes, and 0.20 or more on the anchor-shaped table. Each
+// large-table line carries that figure as "ratio_to_memcpy": memcpy time over decode time, the
+// memcpy timed in the same iterations as the decode, just before it and from the same cache
+// state (the source read through once before each), so a busy machine slows both alike. The
 // BM_MemcpySameBytes lines are the same copy in a tight loop, with the bytes hot in cache.
 // Two shapes: rows of many small cells, where the per-row allocations dominate, and rows of long
 // texts.
@@ -18,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "ShippedContent.h"
 #include "platform/resources/DataTableStore.h"
 #include "platform/resources/FileAssets.h"
-#include "tables/ContentValidator.h"
 #include "tables/TableCodec.h"
 #include "tables/TableRegistry.h"
 
@@ -28,25 +29,18 @@ namespace {
 
 using namespace QXGame;
 
-std::filesystem::path SourceDir() {
-    const char* dir = std::getenv("AGENCY_SOURCE_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path().parent_path();
-}
-
-// Every shipped source compiled to its bytes once, outside the timing.
+// Every table file this build ships (the built asset tree, see ShippedContent.h), read once
+// outside the timing.
 struct ShippedBytes {
     std::vector<std::pair<const TableInfo*, std::vector<std::uint8_t>>> tables;
     std::size_t total = 0;
+    bool complete = true;
     ShippedBytes() {
+        Platform::FileAssets files(Bench::ShippedAssets());
         for (const TableInfo& info : AllTables()) {
-            std::ifstream in(SourceDir() / "data" / "tables" / (std::string(info.name) + ".txt"), std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            ContentSet content;
-            std::vector<Diagnostic> diagnostics;
-            info.parseSource(s.str(), std::string(info.name), content, diagnostics);
             std::vector<std::uint8_t> bytes;
-            info.encode(content, bytes);
+            std::string error;
+            complete = files.ReadAsset(DataTableAssetName(info.name), bytes, error) && complete;
             total += bytes.size();
             tables.emplace_back(&info, std::move(bytes));
         }
@@ -55,6 +49,10 @@ struct ShippedBytes {
 
 void BM_DecodeEveryShippedTable(benchmark::State& state) {
     static const ShippedBytes shipped;
+    if (!shipped.complete) {
+        state.SkipWithError("the shipped tables are missing: build agency_assets");
+        return;
+    }
     Platform::FileAssets assets;
     for (auto _ : state) {
         Platform::DataTableStore store(assets);
@@ -118,16 +116,40 @@ const std::vector<std::uint8_t>& CommentShapedTable() {
     return bytes;
 }
 
+// Reads every cache line of the bytes, so the copy and the decode each start with the source as
+// warm as the cache can hold it, whatever ran before.
+std::uint64_t Touch(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < bytes.size(); i += 64) sum += bytes[i];
+    benchmark::DoNotOptimize(sum);
+    return sum;
+}
+
 template <class Row>
 void DecodeLargeTable(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
     using Clock = std::chrono::steady_clock;
     Platform::FileAssets assets;
     std::vector<std::uint8_t> copy(bytes.size());
+    std::unique_ptr<Platform::DataTableStore> store;
     double decodeSeconds = 0;
     double memcpySeconds = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        // The last iteration's rows are freed outside the timing: the boot never frees a table.
+        store.reset();
+        // The baseline: the same bytes copied once in this iteration, from the same cache state
+        // as the decode that follows.
+        Touch(bytes);
+        auto copyStart = Clock::now();
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        memcpySeconds += std::chrono::duration<double>(Clock::now() - copyStart).count();
+        Touch(bytes);
+        state.ResumeTiming();
+
         auto start = Clock::now();
-        auto store = std::make_unique<Platform::DataTableStore>(assets);
+        store = std::make_unique<Platform::DataTableStore>(assets);
         auto* table = store->CreateDataTable<Row>(
             [](Platform::DataTable<Row>& t, std::string_view name, std::span<const std::uint8_t> b,
                std::string& error) { return TableCodec::ReadTableAsset(t, name, b, error); });
@@ -137,18 +159,8 @@ void DecodeLargeTable(benchmark::State& state, const std::vector<std::uint8_t>& 
         }
         benchmark::DoNotOptimize(table->Count());
         decodeSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-
-        state.PauseTiming();
-        // The baseline: the same bytes copied once, in the same iteration.
-        auto copyStart = Clock::now();
-        std::memcpy(copy.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-        memcpySeconds += std::chrono::duration<double>(Clock::now() - copyStart).count();
-        // The rows are freed outside the timing: the boot never frees a table.
-        store.reset();
-        state.ResumeTiming();
     }
+    store.reset();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
     if (decodeSeconds > 0) state.counters["ratio_to_memcpy"] = memcpySeconds / decodeSeconds;
     state.counters["bytes"] = static_cast<double>(bytes.size());

@@ -89,16 +89,12 @@ bool AnchorData::HaveClothes(std::int32_t clothesId) const {
 
 const DRAnchorUpgradeReward* AnchorData::GetDRAnchorUpgradeReward(std::int32_t atLevel) const {
     const auto* table = GameTable<DRAnchorUpgradeReward>();
-    if (!table) return nullptr;
-    const std::int32_t anchorId = id;
-    return table->GetDataRow(
-        [&](const DRAnchorUpgradeReward& row) { return row.Level == atLevel && row.AnchorId == anchorId; });
+    return table ? table->GetDataRowByKey(id, atLevel) : nullptr;
 }
 
 const DRGirlIntimacy* AnchorData::GetDrGirlIntimacy(std::int32_t atLoveNum) const {
     const auto* table = GameTable<DRGirlIntimacy>();
-    if (!table) return nullptr;
-    return table->GetDataRow([&](const DRGirlIntimacy& row) { return row.Level == atLoveNum; });
+    return table ? table->GetDataRowByKey(atLoveNum) : nullptr;
 }
 
 std::int32_t AnchorData::GetOperatingValue() {

@@ -34,7 +34,7 @@ constexpr std::string_view kSelectAnchorTag = "BuildingInfoSelectAnchorTag";
 template <class Row>
 const Row* FirstRowWithLevel(std::int32_t level) {
     const auto* table = GameTable<Row>();
-    return table ? table->GetDataRow([level](const Row& row) { return row.Level == level; }) : nullptr;
+    return table ? table->GetDataRowByKey(level) : nullptr;
 }
 
 // `level` held inside the table's levels; false (and unchanged) when it was inside already or

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/Vec.h"
+#include "tables/SmallArray.h"
 #include "tables/TableTypes.h"
 
 namespace QXGame {
@@ -49,6 +50,12 @@ public:
             value = *_pos++;
             return true;
         }
+        // Ids and most counts past 127 take two bytes.
+        if (Remaining() >= 2 && _pos[1] < 0x80) {
+            value = (_pos[0] & 0x7F) | (static_cast<std::int32_t>(_pos[1]) << 7);
+            _pos += 2;
+            return true;
+        }
         return Read7BitInt32Long(value);
     }
 
@@ -73,7 +80,7 @@ public:
     }
 
     // A byte length (7-bit int32) and that many bytes of UTF-8, kept as they are.
-    bool ReadString(std::string& value) {
+    [[gnu::always_inline]] bool ReadString(std::string& value) {
         std::int32_t length = 0;
         if (!Read7BitInt32(length)) return false;
         if (length < 0) [[unlikely]] return FailNegativeTextLength(length);
@@ -90,6 +97,16 @@ public:
         // One pass from the file bytes into a buffer of exactly the right size: no zero fill
         // first, no growth.
         values.assign(PackedInt32(_pos), PackedInt32(_pos + bytes));
+        _pos += bytes;
+        return true;
+    }
+    // The same into a row's array cell: a short one is filled in place, with no allocation.
+    [[gnu::always_inline]] bool ReadInt32Block(std::int32_t count, Int32Cells& values) {
+        std::size_t bytes = static_cast<std::size_t>(count) * 4;
+        if (count < 0 || bytes > Remaining()) [[unlikely]] return FailPastEnd();
+        static_assert(std::endian::native == std::endian::little);
+        if (bytes) std::memcpy(values.OverwriteWith(static_cast<std::size_t>(count)), _pos, bytes);
+        else values.clear();
         _pos += bytes;
         return true;
     }
@@ -180,6 +197,10 @@ private:
 // row uses are inline, so a row decodes without a call per cell.
 struct BinaryReaderExtension {
     static bool ReadInt32Array(ByteReader& reader, std::vector<std::int32_t>& values) {
+        std::int32_t count = 0;
+        return reader.ReadCount(count, 4) && reader.ReadInt32Block(count, values);
+    }
+    [[gnu::always_inline]] static bool ReadInt32Array(ByteReader& reader, Int32Cells& values) {
         std::int32_t count = 0;
         return reader.ReadCount(count, 4) && reader.ReadInt32Block(count, values);
     }

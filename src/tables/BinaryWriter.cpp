@@ -4,14 +4,13 @@ namespace QXGame {
 
 namespace {
 void WriteCellLists(ByteWriter& writer, const std::vector<std::int32_t>& ints, const std::vector<std::string>& texts) {
-    writer.WriteInt32(static_cast<std::int32_t>(ints.size()));
-    for (std::int32_t v : ints) writer.WriteInt32(v);
+    BinaryWriterExtension::WriteInt32Array(writer, ints);
     writer.WriteInt32(static_cast<std::int32_t>(texts.size()));
     for (const auto& t : texts) writer.WriteString(t);
 }
 }  // namespace
 
-void BinaryWriterExtension::WriteInt32Array(ByteWriter& writer, const std::vector<std::int32_t>& values) {
+void BinaryWriterExtension::WriteInt32Array(ByteWriter& writer, std::span<const std::int32_t> values) {
     writer.WriteInt32(static_cast<std::int32_t>(values.size()));
     for (std::int32_t v : values) writer.WriteInt32(v);
 }

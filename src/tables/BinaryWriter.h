@@ -3,6 +3,7 @@
 // tests write tables; the game only reads them.
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -60,7 +61,7 @@ private:
 };
 
 struct BinaryWriterExtension {
-    static void WriteInt32Array(ByteWriter& writer, const std::vector<std::int32_t>& values);
+    static void WriteInt32Array(ByteWriter& writer, std::span<const std::int32_t> values);
     static void WriteGameItemData(ByteWriter& writer, const GameItemData& item);
     static void WriteGameItemDataArray(ByteWriter& writer, const std::vector<GameItemData>& items);
     static void WriteUnifyTableMissionData(ByteWriter& writer, const UnifyTableMissionData& mission);

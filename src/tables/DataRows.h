@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/resources/RowKey.h"
+#include "tables/SmallArray.h"
 #include "tables/TableTypes.h"
 
 namespace QXGame {
@@ -20,7 +22,7 @@ using Int64 = std::int64_t;
 using Text = std::string;
 using Bool = bool;
 using Float = float;
-using Int32Array = std::vector<std::int32_t>;
+using Int32Array = Int32Cells;
 using ItemArray = std::vector<GameItemData>;
 using Mission = UnifyTableMissionData;
 using Vector2 = Platform::Vec2;
@@ -50,6 +52,29 @@ std::string_view DataTableTypeName(DataTableType type);
         columns                                                                    \
     };
 #include "tables/TableSchema.def"
+
+// The keys the game looks rows up by besides the id, each a search it makes every frame: an
+// anchor's reward at its level, the intimacy, building and company level rows by level.
+template <>
+struct Platform::RowKey<DRAnchorUpgradeReward> {
+    static std::int64_t Make(std::int32_t anchorId, std::int32_t level) {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(anchorId)) << 32) |
+                                         static_cast<std::uint32_t>(level));
+    }
+    static std::int64_t Of(const DRAnchorUpgradeReward& row) { return Make(row.AnchorId, row.Level); }
+};
+// The rows keyed by their Level column alone.
+template <class Row>
+struct LevelRowKey {
+    static std::int64_t Make(std::int32_t level) { return level; }
+    static std::int64_t Of(const Row& row) { return row.Level; }
+};
+template <>
+struct Platform::RowKey<DRGirlIntimacy> : LevelRowKey<DRGirlIntimacy> {};
+template <>
+struct Platform::RowKey<DRBuildingLevel> : LevelRowKey<DRBuildingLevel> {};
+template <>
+struct Platform::RowKey<DRCompanyLevel> : LevelRowKey<DRCompanyLevel> {};
 
 // Calls visit(columnName, field) for every column of a row in file order, `Id` first. All row
 // readers, writers and printers are built on this, so they cannot disagree about a layout.

@@ -32,8 +32,8 @@ void SetWhy(std::string* why, std::string text) {
     if (why) *why = std::move(text);
 }
 
-template <class Int, class Parse>
-bool ParseIntArray(std::string_view text, std::vector<Int>& values, std::string* why, Parse parse,
+template <class Array, class Parse>
+bool ParseIntArray(std::string_view text, Array& values, std::string* why, Parse parse,
                    std::string_view typeName) {
     values.clear();
     bool ok = true;
@@ -41,7 +41,7 @@ bool ParseIntArray(std::string_view text, std::vector<Int>& values, std::string*
     SplitAt(text, ',', [&](std::string_view part) {
         ++index;
         if (!ok) return;
-        Int v = 0;
+        typename Array::value_type v = 0;
         if (!parse(part, v)) {
             ok = false;
             if (text.empty()) {
@@ -145,6 +145,10 @@ bool DataTableExtension::ParseBool(std::string_view text, bool& value) {
 bool DataTableExtension::ParseFloat(std::string_view text, float& value) { return TryParseFloat(text, value); }
 
 bool DataTableExtension::ParseInt32Array(std::string_view text, std::vector<std::int32_t>& values, std::string* why) {
+    return ParseIntArray(text, values, why, TryParseInt32, "int32");
+}
+
+bool DataTableExtension::ParseInt32Array(std::string_view text, Int32Cells& values, std::string* why) {
     return ParseIntArray(text, values, why, TryParseInt32, "int32");
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/kernel/Vec.h"
+#include "tables/SmallArray.h"
 #include "tables/TableTypes.h"
 
 namespace QXGame {
@@ -36,6 +37,7 @@ struct DataTableExtension {
     static bool ParseBool(std::string_view text, bool& value);
     static bool ParseFloat(std::string_view text, float& value);
     static bool ParseInt32Array(std::string_view text, std::vector<std::int32_t>& values, std::string* why = nullptr);
+    static bool ParseInt32Array(std::string_view text, Int32Cells& values, std::string* why = nullptr);
     static bool ParseInt64Array(std::string_view text, std::vector<std::int64_t>& values, std::string* why = nullptr);
     static bool ParseGameItemData(std::string_view text, GameItemData& item, std::string* why = nullptr);
     static bool ParseGameItemDataArray(std::string_view text, std::vector<GameItemData>& items,

@@ -144,7 +144,7 @@ bool ParseCell(std::string_view text, float& v, std::string& why) {
     why = "'" + std::string(text) + "' is not a number with '.' as decimal point";
     return false;
 }
-bool ParseCell(std::string_view text, std::vector<std::int32_t>& v, std::string& why) {
+bool ParseCell(std::string_view text, Int32Cells& v, std::string& why) {
     return DataTableExtension::ParseInt32Array(text, v, &why);
 }
 bool ParseCell(std::string_view text, std::vector<GameItemData>& v, std::string& why) {
@@ -191,7 +191,7 @@ bool PrintCell(std::string& out, float v, std::string& problem) {
     }
     return true;
 }
-bool PrintCell(std::string& out, const std::vector<std::int32_t>& v, std::string& problem) {
+bool PrintCell(std::string& out, std::span<const std::int32_t> v, std::string& problem) {
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (i) out += ',';
         out += std::to_string(v[i]);

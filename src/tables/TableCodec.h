@@ -25,7 +25,7 @@ constexpr std::string_view TypeName() {
     else if constexpr (std::is_same_v<T, std::string>) return "text";
     else if constexpr (std::is_same_v<T, bool>) return "bool";
     else if constexpr (std::is_same_v<T, float>) return "float";
-    else if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) return "int32 array";
+    else if constexpr (std::is_same_v<T, Int32Cells>) return "int32 array";
     else if constexpr (std::is_same_v<T, std::vector<GameItemData>>) return "item array";
     else if constexpr (std::is_same_v<T, UnifyTableMissionData>) return "mission";
     else if constexpr (std::is_same_v<T, Platform::Vec2>) return "vector2";
@@ -33,26 +33,26 @@ constexpr std::string_view TypeName() {
 }
 
 // ---- binary cells ---------------------------------------------------------------------------
-inline bool ReadCell(ByteReader& r, std::int32_t& v) { return r.Read7BitInt32(v); }
-inline bool ReadCell(ByteReader& r, std::int64_t& v) { return r.Read7BitInt64(v); }
-inline bool ReadCell(ByteReader& r, std::string& v) { return r.ReadString(v); }
-inline bool ReadCell(ByteReader& r, bool& v) { return r.ReadBool(v); }
-inline bool ReadCell(ByteReader& r, float& v) { return r.ReadFloat(v); }
-inline bool ReadCell(ByteReader& r, std::vector<std::int32_t>& v) { return BinaryReaderExtension::ReadInt32Array(r, v); }
-inline bool ReadCell(ByteReader& r, std::vector<GameItemData>& v) {
+[[gnu::always_inline]] inline bool ReadCell(ByteReader& r, std::int32_t& v) { return r.Read7BitInt32(v); }
+[[gnu::always_inline]] inline bool ReadCell(ByteReader& r, std::int64_t& v) { return r.Read7BitInt64(v); }
+[[gnu::always_inline]] inline bool ReadCell(ByteReader& r, std::string& v) { return r.ReadString(v); }
+[[gnu::always_inline]] inline bool ReadCell(ByteReader& r, bool& v) { return r.ReadBool(v); }
+[[gnu::always_inline]] inline bool ReadCell(ByteReader& r, float& v) { return r.ReadFloat(v); }
+[[gnu::always_inline]] inline bool ReadCell(ByteReader& r, Int32Cells& v) { return BinaryReaderExtension::ReadInt32Array(r, v); }
+[[gnu::always_inline]] inline bool ReadCell(ByteReader& r, std::vector<GameItemData>& v) {
     return BinaryReaderExtension::ReadGameItemDataArray(r, v);
 }
-inline bool ReadCell(ByteReader& r, UnifyTableMissionData& v) {
+[[gnu::always_inline]] inline bool ReadCell(ByteReader& r, UnifyTableMissionData& v) {
     return BinaryReaderExtension::ReadUnifyTableMissionData(r, v);
 }
-inline bool ReadCell(ByteReader& r, Platform::Vec2& v) { return BinaryReaderExtension::ReadVector2(r, v); }
+[[gnu::always_inline]] inline bool ReadCell(ByteReader& r, Platform::Vec2& v) { return BinaryReaderExtension::ReadVector2(r, v); }
 
 inline void WriteCell(ByteWriter& w, std::int32_t v) { w.Write7BitInt32(v); }
 inline void WriteCell(ByteWriter& w, std::int64_t v) { w.Write7BitInt64(v); }
 inline void WriteCell(ByteWriter& w, const std::string& v) { w.WriteString(v); }
 inline void WriteCell(ByteWriter& w, bool v) { w.WriteBool(v); }
 inline void WriteCell(ByteWriter& w, float v) { w.WriteFloat(v); }
-inline void WriteCell(ByteWriter& w, const std::vector<std::int32_t>& v) { BinaryWriterExtension::WriteInt32Array(w, v); }
+inline void WriteCell(ByteWriter& w, const Int32Cells& v) { BinaryWriterExtension::WriteInt32Array(w, v); }
 inline void WriteCell(ByteWriter& w, const std::vector<GameItemData>& v) {
     BinaryWriterExtension::WriteGameItemDataArray(w, v);
 }
@@ -67,7 +67,7 @@ bool ParseCell(std::string_view text, std::int64_t& v, std::string& why);
 bool ParseCell(std::string_view text, std::string& v, std::string& why);
 bool ParseCell(std::string_view text, bool& v, std::string& why);
 bool ParseCell(std::string_view text, float& v, std::string& why);
-bool ParseCell(std::string_view text, std::vector<std::int32_t>& v, std::string& why);
+bool ParseCell(std::string_view text, Int32Cells& v, std::string& why);
 bool ParseCell(std::string_view text, std::vector<GameItemData>& v, std::string& why);
 bool ParseCell(std::string_view text, UnifyTableMissionData& v, std::string& why);
 bool ParseCell(std::string_view text, Platform::Vec2& v, std::string& why);
@@ -79,7 +79,7 @@ bool PrintCell(std::string& out, std::int64_t v, std::string& problem);
 bool PrintCell(std::string& out, const std::string& v, std::string& problem);
 bool PrintCell(std::string& out, bool v, std::string& problem);
 bool PrintCell(std::string& out, float v, std::string& problem);
-bool PrintCell(std::string& out, const std::vector<std::int32_t>& v, std::string& problem);
+bool PrintCell(std::string& out, std::span<const std::int32_t> v, std::string& problem);
 bool PrintCell(std::string& out, const std::vector<GameItemData>& v, std::string& problem);
 bool PrintCell(std::string& out, const UnifyTableMissionData& v, std::string& problem);
 bool PrintCell(std::string& out, const Platform::Vec2& v, std::string& problem);
@@ -108,6 +108,95 @@ bool DecodeRow(const std::uint8_t* body, std::size_t length, Row& row, std::stri
             ok = false;
             SetColumnError(error, column, reader);
         }
+    });
+    return ok;
+}
+
+// The same decoding with the read position in registers: a cursor that no out-of-line call sees,
+// and no messages. True exactly when DecodeRow would succeed, with the same row; on false the
+// caller runs DecodeRow for the message. The tables load through this, one row after another.
+namespace FastRead {
+struct Cursor {
+    const std::uint8_t* p;
+    const std::uint8_t* end;
+    std::size_t Left() const { return static_cast<std::size_t>(end - p); }
+};
+
+// The 7-bit forms exactly as ByteReader reads them, last byte's spare bits included.
+template <class Int, int LastShift, unsigned LastMask>
+[[gnu::always_inline]] inline bool Read7Bit(Cursor& c, Int& value) {
+    using U = std::make_unsigned_t<Int>;
+    // Most ints in a table are 0 to 127: one byte, one test.
+    if (c.p != c.end && *c.p < 0x80) [[likely]] {
+        value = *c.p++;
+        return true;
+    }
+    U result = 0;
+    for (int shift = 0; shift < LastShift; shift += 7) {
+        if (c.p == c.end) return false;
+        std::uint8_t b = *c.p++;
+        result |= static_cast<U>(b & 0x7F) << shift;
+        if (!(b & 0x80)) {
+            value = static_cast<Int>(result);
+            return true;
+        }
+    }
+    if (c.p == c.end) return false;
+    std::uint8_t b = *c.p++;
+    if (b & 0x80) return false;
+    result |= static_cast<U>(b & LastMask) << LastShift;
+    value = static_cast<Int>(result);
+    return true;
+}
+template <class T>
+[[gnu::always_inline]] inline bool ReadFixed(Cursor& c, T& value) {
+    if (c.Left() < sizeof(T)) return false;
+    std::memcpy(&value, c.p, sizeof(T));
+    c.p += sizeof(T);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool Cell(Cursor& c, std::int32_t& v) { return Read7Bit<std::int32_t, 28, 0x0F>(c, v); }
+[[gnu::always_inline]] inline bool Cell(Cursor& c, std::int64_t& v) { return Read7Bit<std::int64_t, 63, 0x01>(c, v); }
+[[gnu::always_inline]] inline bool Cell(Cursor& c, float& v) { return ReadFixed(c, v); }
+[[gnu::always_inline]] inline bool Cell(Cursor& c, bool& v) {
+    if (c.p == c.end) return false;
+    v = *c.p++ != 0;
+    return true;
+}
+[[gnu::always_inline]] inline bool Cell(Cursor& c, std::string& v) {
+    std::int32_t length = 0;
+    if (!Cell(c, length) || length < 0 || static_cast<std::size_t>(length) > c.Left()) return false;
+    v.assign(reinterpret_cast<const char*>(c.p), static_cast<std::size_t>(length));
+    c.p += length;
+    return true;
+}
+[[gnu::always_inline]] inline bool Cell(Cursor& c, Int32Cells& v) {
+    std::int32_t count = 0;
+    if (!ReadFixed(c, count) || count < 0 || static_cast<std::size_t>(count) > c.Left() / 4) return false;
+    if (count) std::memcpy(v.OverwriteWith(static_cast<std::size_t>(count)), c.p, static_cast<std::size_t>(count) * 4);
+    else v.clear();
+    c.p += static_cast<std::size_t>(count) * 4;
+    return true;
+}
+[[gnu::always_inline]] inline bool Cell(Cursor& c, Platform::Vec2& v) { return ReadFixed(c, v.x) && ReadFixed(c, v.y); }
+// The cells with lists of their own are rare: the reader with messages reads them.
+template <class T>
+bool Cell(Cursor& c, T& v) {
+    ByteReader reader(c.p, c.Left());
+    if (!ReadCell(reader, v)) return false;
+    c.p += reader.Position();
+    return true;
+}
+}  // namespace FastRead
+
+// Flattened, so the column walk is one body and the cursor stays in registers across it.
+template <class Row>
+[[gnu::flatten]] bool DecodeRowFast(const std::uint8_t* body, std::size_t length, Row& row) {
+    FastRead::Cursor c{body, body + length};
+    bool ok = true;
+    VisitColumns(row, [&](std::string_view, auto& field) __attribute__((always_inline)) {
+        ok = ok && FastRead::Cell(c, field);
     });
     return ok;
 }
@@ -232,6 +321,8 @@ void ForEachLine(std::string_view text, Fn&& fn) {
 // ---- tables ---------------------------------------------------------------------------------
 // The binary form: row records from the first byte to the last. sink.Begin() gives the row to
 // fill, sink.Commit(error) keeps it (false refuses it), sink.Abandon() drops a row that failed.
+// Decoding sets every column of the row, so the row Begin() gives may hold a previous row's
+// values, or be one moved from.
 template <class Row, class Sink>
 bool ParseBinaryRows(std::span<const std::uint8_t> bytes, Sink& sink, std::string& error) {
     ByteReader file(bytes.data(), bytes.size());
@@ -254,7 +345,8 @@ bool ParseBinaryRows(std::span<const std::uint8_t> bytes, Sink& sink, std::strin
         }
         const std::uint8_t* body = bytes.data() + file.Position();
         Row& row = sink.Begin();
-        if (!DecodeRow(body, static_cast<std::size_t>(length), row, rowError)) [[unlikely]] {
+        if (!DecodeRowFast(body, static_cast<std::size_t>(length), row) &&
+            !DecodeRow(body, static_cast<std::size_t>(length), row, rowError)) [[unlikely]] {
             sink.Abandon();
             error = "row " + std::to_string(rowNumber) + " at byte " + std::to_string(rowStart) + ": " + rowError;
             return false;
@@ -275,10 +367,7 @@ bool ParseBinaryTable(std::span<const std::uint8_t> bytes, Add&& add, std::strin
     struct Sink {
         Add& add;
         Row row{};
-        Row& Begin() {
-            row = Row{};
-            return row;
-        }
+        Row& Begin() { return row; }
         bool Commit(std::string& e) { return add(std::move(row), e); }
         void Abandon() {}
     } sink{add};

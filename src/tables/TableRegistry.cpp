@@ -124,11 +124,14 @@ void Encode(const ContentSet& content, std::vector<std::uint8_t>& bytes) {
 
 template <class Row>
 bool DecodeRows(std::span<const std::uint8_t> bytes, std::vector<Row>& rows, std::string& error) {
-    std::unordered_map<std::int32_t, bool> seen;
+    const std::size_t count = TableCodec::CountBinaryRows(bytes);
+    rows.reserve(rows.size() + count);
+    Platform::IdIndex seen;
+    seen.Reserve(count);
     return TableCodec::ParseBinaryTable<Row>(
         bytes,
         [&](Row&& row, std::string& addError) {
-            if (!seen.try_emplace(row.Id, true).second) {
+            if (!seen.Insert(row.Id, static_cast<std::uint32_t>(rows.size()))) {
                 addError = "duplicate row id " + std::to_string(row.Id);
                 return false;
             }

@@ -145,6 +145,104 @@ TEST(DataTableStoreTest, NamedTablesAndASecondTableOfTheSameTypeAndName) {
     EXPECT_EQ(h.store.GetDataTable<DRAnchor>(), nullptr);
 }
 
+TEST(DataTableStoreTest, EachStoreFindsItsOwnTablesOfEveryRowType) {
+    // Two stores that create their tables in different orders, and one with a named table only:
+    // the per-type slots are the process's, the tables each store's.
+    Platform::FileAssets assets;
+    Platform::DataTableStore a(assets), b(assets);
+    auto* aAnchor = a.CreateDataTable<DRAnchor>(nullptr);
+    auto* aLevel = a.CreateDataTable<DRUserLevel>(nullptr);
+    auto* bLevel = b.CreateDataTable<DRUserLevel>(nullptr);
+    auto* bNamed = b.CreateDataTable<DRAnchor>(nullptr, "Event");
+    ASSERT_TRUE(aAnchor && aLevel && bLevel && bNamed);
+    EXPECT_EQ(a.GetDataTable<DRAnchor>(), aAnchor);
+    EXPECT_EQ(a.GetDataTable<DRUserLevel>(), aLevel);
+    EXPECT_EQ(b.GetDataTable<DRUserLevel>(), bLevel);
+    EXPECT_EQ(b.GetDataTable<DRAnchor>(), nullptr);
+    EXPECT_EQ(b.GetDataTable<DRAnchor>("Event"), bNamed);
+    EXPECT_EQ(a.GetDataTable<DRAnchor>("Event"), nullptr);
+    EXPECT_EQ(a.GetDataTable<DRGirlIntimacy>(), nullptr);  // a type no store has created
+    EXPECT_FALSE(a.HasDataTable<DRGirlIntimacy>());
+    EXPECT_EQ(a.GetDataTable(typeid(DRUserLevel)), aLevel);
+    EXPECT_EQ(b.GetDataTable(typeid(DRAnchor), "Event"), bNamed);
+    EXPECT_EQ(a.CreateDataTable<DRAnchor>(nullptr), nullptr);
+    EXPECT_EQ(a.GetDataTable<DRAnchor>(), aAnchor);
+}
+
+DRAnchorUpgradeReward Reward(std::int32_t id, std::int32_t anchor, std::int32_t level) {
+    return {.Id = id, .Level = level, .AnchorId = anchor};
+}
+
+TEST(DataTableStoreTest, KeyedLookupsFindTheFirstRowOfTheKeyInFileOrder) {
+    // Anchor and level swapped between rows 1 and 2 (a packing that mixed them up would confuse
+    // them), a repeated key (row 4 repeats row 2's) and a negative level.
+    std::vector<DRAnchorUpgradeReward> rows{Reward(1, 1, 2), Reward(2, 2, 1), Reward(3, 2, -1), Reward(4, 2, 1)};
+    StoreHarness h;
+    ASSERT_TRUE(h.Load("AnchorUpgradeReward", DataTableAssetName("AnchorUpgradeReward"), Encode(rows)).success);
+    Platform::FileAssets assets;
+    Platform::DataTableStore added(assets);
+    auto* byAdd = added.CreateDataTable<DRAnchorUpgradeReward>(nullptr);
+    for (auto row : rows) {
+        std::string error;
+        ASSERT_TRUE(byAdd->AddDataRow(std::move(row), error)) << error;
+    }
+    for (const auto* table : {static_cast<const Platform::DataTable<DRAnchorUpgradeReward>*>(
+                                  h.store.GetDataTable<DRAnchorUpgradeReward>()),
+                              static_cast<const Platform::DataTable<DRAnchorUpgradeReward>*>(byAdd)}) {
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->GetDataRowByKey(1, 2)->Id, 1);
+        EXPECT_EQ(table->GetDataRowByKey(2, 1)->Id, 2);
+        EXPECT_EQ(table->GetDataRowByKey(2, -1)->Id, 3);
+        EXPECT_EQ(table->GetDataRowByKey(1, 1), nullptr);
+        EXPECT_EQ(table->GetDataRowByKey(3, 1), nullptr);
+    }
+    // A row refused for its id is not found by its key either (the binary reader drops it after
+    // decoding it in place).
+    auto refused = h.Load("GirlIntimacy", DataTableAssetName("GirlIntimacy"),
+                          Encode<DRGirlIntimacy>({{.Id = 1, .Level = 1}, {.Id = 1, .Level = 7}}));
+    EXPECT_FALSE(refused.success);
+    const auto* love = h.store.GetDataTable<DRGirlIntimacy>();
+    ASSERT_NE(love, nullptr);
+    EXPECT_EQ(love->Count(), 1);
+    EXPECT_EQ(love->GetDataRowByKey(1), &*love->begin());
+    EXPECT_EQ(love->GetDataRowByKey(7), nullptr);
+}
+
+// The keyed lookups agree with the searches they stand for, row by row, on the shipped tables.
+template <class Row, class Pred>
+void ExpectKeyedLookupsMatchTheSearch(const Platform::DataTable<Row>& table, Pred&& sameKey) {
+    ASSERT_GT(table.Count(), 0) << Row::TableName;
+    for (const Row& row : table) {
+        const Row* searched = table.GetDataRow([&](const Row& other) { return sameKey(row, other); });
+        EXPECT_EQ(table.GetDataRowByKey(row.Level), searched) << Row::TableName << " row " << row.Id;
+    }
+    EXPECT_EQ(table.GetDataRowByKey(-12345), nullptr) << Row::TableName;
+}
+
+TEST(DataTableStoreTest, KeyedLookupsAgreeWithTheSearchOnTheShippedTables) {
+    StoreHarness h;
+    for (const char* name : {"AnchorUpgradeReward", "GirlIntimacy", "BuildingLevel", "CompanyLevel"}) {
+        std::string text = TableTest::ReadFile(TableTest::SourceDir() / "data" / "tables" / (std::string(name) + ".txt"));
+        ASSERT_FALSE(text.empty()) << name;
+        const std::string asset = "Assets/GameAsset/DataTables/" + std::string(name) + ".txt";
+        auto done = h.Load(name, asset, std::vector<std::uint8_t>(text.begin(), text.end()));
+        ASSERT_TRUE(done.success) << name << ": " << done.message;
+    }
+    const auto& rewards = *h.store.GetDataTable<DRAnchorUpgradeReward>();
+    ASSERT_GT(rewards.Count(), 0);
+    for (const auto& row : rewards) {
+        const auto* searched = rewards.GetDataRow([&](const DRAnchorUpgradeReward& r) {
+            return r.Level == row.Level && r.AnchorId == row.AnchorId;
+        });
+        EXPECT_EQ(rewards.GetDataRowByKey(row.AnchorId, row.Level), searched) << "reward row " << row.Id;
+        EXPECT_EQ(rewards.GetDataRowByKey(row.Level + 1000, row.AnchorId), nullptr) << "reward row " << row.Id;
+    }
+    auto sameLevel = [](const auto& a, const auto& b) { return a.Level == b.Level; };
+    ExpectKeyedLookupsMatchTheSearch(*h.store.GetDataTable<DRGirlIntimacy>(), sameLevel);
+    ExpectKeyedLookupsMatchTheSearch(*h.store.GetDataTable<DRBuildingLevel>(), sameLevel);
+    ExpectKeyedLookupsMatchTheSearch(*h.store.GetDataTable<DRCompanyLevel>(), sameLevel);
+}
+
 TEST(DataTableStoreTest, LoadsDueTogetherCompleteByPriorityThenRequestOrder) {
     Platform::FileAssets assets;
     assets.AddMemoryAsset("Assets/a", std::string_view("a"));

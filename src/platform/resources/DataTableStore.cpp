@@ -1,5 +1,6 @@
 #include "platform/resources/DataTableStore.h"
 
+#include <atomic>
 #include <exception>
 
 #include <fmt/format.h>
@@ -9,22 +10,9 @@
 
 namespace QXGame::Platform {
 
-void IdIndex::Reserve(std::size_t count) {
-    std::size_t capacity = 16;
-    while (capacity < count * 2) capacity *= 2;
-    if (capacity > _slots.size()) Grow(capacity);
-}
-
-void IdIndex::Grow(std::size_t capacity) {
-    std::vector<Slot> old = std::move(_slots);
-    _slots.assign(capacity, Slot{});
-    std::size_t mask = capacity - 1;
-    for (const Slot& slot : old) {
-        if (slot.index == None) continue;
-        std::size_t i = Hash(slot.id) & mask;
-        while (_slots[i].index != None) i = (i + 1) & mask;
-        _slots[i] = slot;
-    }
+std::uint32_t NextRowTypeSlot() {
+    static std::atomic<std::uint32_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 DataTableStore::DataTableStore(IRawAssetSource& assets) : _assets(assets) {}

@@ -3,7 +3,7 @@
 // from a raw file asset, with lookups by id (hashed), by condition and in file order.
 //
 // The store knows nothing of row layouts: whoever creates a table hands it the parser that fills
-// it (the table layer's readers). Loads complete at a later frame through the asset source and
+// it (the table layer's readers), and a row type may name one more lookup key (RowKey.h). Loads complete at a later frame through the asset source and
 // raise a success or a failure notification carrying the asset name, a message and the caller's
 // user data.
 #include <concepts>
@@ -14,9 +14,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
+
+#include "platform/resources/RowKey.h"
 
 namespace QXGame::Platform {
 
@@ -54,52 +57,104 @@ private:
     std::string _name;
 };
 
-// Row id -> position in file order: open addressing in one flat array, so a lookup is a hash
-// and a probe or two, and loading a table allocates once instead of once per row.
-class IdIndex {
+// Key -> position in file order: open addressing in one flat array, so a lookup is a hash and a
+// probe or two, and loading a table allocates once instead of once per row. Keys are row ids
+// (int32) or a row type's lookup key (int64).
+template <class Key>
+class FlatIndex {
 public:
     static constexpr std::uint32_t None = 0xFFFFFFFFu;
 
-    void Reserve(std::size_t count);
-    // False when the id is already present. Inline: a table load calls it once per row.
-    bool Insert(std::int32_t id, std::uint32_t index) {
+    void Reserve(std::size_t count) {
+        std::size_t capacity = 16;
+        while (capacity < count * 2) capacity *= 2;
+        if (capacity > _slots.size()) Grow(capacity);
+    }
+    // False when the key is already present (its first position stays). Inline: a table load
+    // calls it once per row.
+    bool Insert(Key key, std::uint32_t index) {
         if ((_count + 1) * 2 > _slots.size()) [[unlikely]] Grow(_slots.empty() ? 16 : _slots.size() * 2);
         std::size_t mask = _slots.size() - 1;
-        std::size_t i = Hash(id) & mask;
+        std::size_t i = Hash(key) & mask;
         while (_slots[i].index != None) {
-            if (_slots[i].id == id) return false;
+            if (_slots[i].key == key) return false;
             i = (i + 1) & mask;
         }
-        _slots[i] = Slot{id, index};
+        _slots[i] = Slot{key, index};
         ++_count;
         return true;
     }
-    std::uint32_t Find(std::int32_t id) const {
+    std::uint32_t Find(Key key) const {
         if (_slots.empty()) return None;
         std::size_t mask = _slots.size() - 1;
-        for (std::size_t i = Hash(id) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
             const Slot& slot = _slots[i];
             if (slot.index == None) return None;
-            if (slot.id == id) return slot.index;
+            if (slot.key == key) return slot.index;
         }
     }
 
 private:
     struct Slot {
-        std::int32_t id = 0;
+        Key key = 0;
         std::uint32_t index = None;
     };
     // Ids are mostly runs of neighbours (1, 2, 3... or 10001, 10002...): keeping neighbours in
     // neighbouring slots makes loading a table walk memory in order. The folds spread ids that
-    // step by a power of two.
-    static std::size_t Hash(std::int32_t id) {
-        auto x = static_cast<std::uint32_t>(id);
-        return static_cast<std::size_t>(x ^ (x >> 12) ^ (x >> 24));
+    // step by a power of two. A wide key packs two numbers, so its high half is mixed in.
+    static std::size_t Hash(Key key) {
+        auto x = static_cast<std::uint64_t>(key);
+        if constexpr (sizeof(Key) > 4) x = (x & 0xFFFFFFFFu) ^ ((x >> 32) * 0x9E3779B1u);
+        auto y = static_cast<std::uint32_t>(x);
+        return static_cast<std::size_t>(y ^ (y >> 12) ^ (y >> 24));
     }
-    void Grow(std::size_t capacity);
+    void Grow(std::size_t capacity) {
+        std::vector<Slot> old = std::move(_slots);
+        _slots.assign(capacity, Slot{});
+        std::size_t mask = capacity - 1;
+        for (const Slot& slot : old) {
+            if (slot.index == None) continue;
+            std::size_t i = Hash(slot.key) & mask;
+            while (_slots[i].index != None) i = (i + 1) & mask;
+            _slots[i] = slot;
+        }
+    }
 
     std::vector<Slot> _slots;  // size is zero or a power of two, at most half full
     std::size_t _count = 0;
+};
+
+using IdIndex = FlatIndex<std::int32_t>;
+
+// A small number per row type, handed out the first time the type is asked for and fixed for the
+// life of the process: the store files its unnamed tables by it, so finding one is an array read.
+std::uint32_t NextRowTypeSlot();
+template <class T>
+std::uint32_t RowTypeSlot() {
+    static const std::uint32_t slot = NextRowTypeSlot();
+    return slot;
+}
+
+// The allocator of a table's rows: a row appended with no value is default-initialized (each
+// member as its own initializer says) instead of value-initialized, which would clear the whole
+// row first and then initialize every member again.
+template <class T>
+struct RowAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = RowAllocator<U>;
+    };
+    RowAllocator() = default;
+    template <class U>
+    RowAllocator(const RowAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
 };
 
 template <class T>
@@ -107,7 +162,7 @@ class DataTable final : public DataTableBase {
 public:
     using Parser = std::function<bool(DataTable<T>& table, std::string_view assetName,
                                       std::span<const std::uint8_t> bytes, std::string& error)>;
-    using const_iterator = typename std::vector<T>::const_iterator;
+    using const_iterator = typename std::vector<T, RowAllocator<T>>::const_iterator;
 
     DataTable(std::string name, Parser parser)
         : DataTableBase(typeid(T), std::move(name)), _parser(std::move(parser)) {}
@@ -118,6 +173,15 @@ public:
         return index == IdIndex::None ? nullptr : &_rows[index];
     }
     bool HasDataRow(std::int32_t id) const { return _index.Find(id) != IdIndex::None; }
+
+    // The first row in file order whose lookup key is RowKey<T>::Make(parts...), or nullptr: the
+    // same row as a search by that condition, found by a hash probe.
+    template <class... Parts>
+        requires HasRowKey<T>
+    const T* GetDataRowByKey(Parts... parts) const {
+        std::uint32_t index = _keys.Find(RowKey<T>::Make(parts...));
+        return index == IdIndex::None ? nullptr : &_rows[index];
+    }
 
     // The first row in file order for which the condition holds, or nullptr.
     template <std::predicate<const T&> Pred>
@@ -166,6 +230,7 @@ public:
             error = "duplicate row id " + std::to_string(row.Id);
             return false;
         }
+        IndexKey(row, _rows.size());
         _rows.push_back(std::move(row));
         return true;
     }
@@ -180,6 +245,7 @@ public:
             _rows.pop_back();
             return false;
         }
+        IndexKey(row, _rows.size() - 1);
         return true;
     }
     void AbandonRow() { _rows.pop_back(); }
@@ -188,6 +254,7 @@ public:
     void Reserve(std::size_t rows) {
         _rows.reserve(rows);
         _index.Reserve(rows);
+        if constexpr (HasRowKey<T>) _keys.Reserve(rows);
     }
 
     bool ParseData(std::string_view assetName, std::span<const std::uint8_t> bytes, std::string& error) override {
@@ -199,9 +266,17 @@ public:
     }
 
 private:
+    // A later row with a key already seen is not indexed: a lookup finds the first, as a search
+    // in file order would.
+    void IndexKey(const T& row, std::size_t index) {
+        if constexpr (HasRowKey<T>) _keys.Insert(RowKey<T>::Of(row), static_cast<std::uint32_t>(index));
+    }
+
+    struct NoKeys {};
     Parser _parser;
-    std::vector<T> _rows;
+    std::vector<T, RowAllocator<T>> _rows;
     IdIndex _index;
+    [[no_unique_address]] std::conditional_t<HasRowKey<T>, FlatIndex<std::int64_t>, NoKeys> _keys;
 };
 
 class DataTableStore {
@@ -225,18 +300,28 @@ public:
         auto table = std::make_unique<DataTable<T>>(std::string(name), std::move(parser));
         auto* raw = table.get();
         _tables.emplace(std::move(key), std::move(table));
+        if (name.empty()) {
+            std::uint32_t slot = RowTypeSlot<T>();
+            if (slot >= _unnamed.size()) _unnamed.resize(slot + 1, nullptr);
+            _unnamed[slot] = raw;
+        }
         return raw;
     }
 
-    // The table of row type T and that name, or nullptr.
+    // The table of row type T and that name, or nullptr. The unnamed one, which is what the
+    // features ask for every frame, is an array read.
     template <class T>
     DataTable<T>* GetDataTable(std::string_view name = {}) const {
+        if (name.empty()) {
+            std::uint32_t slot = RowTypeSlot<T>();
+            return slot < _unnamed.size() ? static_cast<DataTable<T>*>(_unnamed[slot]) : nullptr;
+        }
         return static_cast<DataTable<T>*>(GetDataTable(typeid(T), name));
     }
     DataTableBase* GetDataTable(std::type_index rowType, std::string_view name = {}) const;
     template <class T>
     bool HasDataTable(std::string_view name = {}) const {
-        return GetDataTable(typeid(T), name) != nullptr;
+        return GetDataTable<T>(name) != nullptr;
     }
     std::int32_t Count() const { return static_cast<std::int32_t>(_tables.size()); }
 
@@ -268,6 +353,7 @@ private:
 
     IRawAssetSource& _assets;
     std::map<Key, std::unique_ptr<DataTableBase>> _tables;
+    std::vector<DataTableBase*> _unnamed;  // by RowTypeSlot; the tables are owned by _tables
     std::vector<std::pair<int, std::function<void(const DataTableLoadSuccess&)>>> _successHandlers;
     std::vector<std::pair<int, std::function<void(const DataTableLoadFailure&)>>> _failureHandlers;
     int _nextToken = 1;
