@@ -25,6 +25,7 @@ public:
     CommandOutcome ExecuteLine(std::string_view line);
 
 private:
+    CommandOutcome Run(const Command& command);
     CommandOutcome Fail(const std::string& message);
     void PrintForms();
     CommandOutcome Show(int32_t formId);

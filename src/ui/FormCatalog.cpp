@@ -5,6 +5,7 @@
 #include "core/launch/LoadingUI.h"
 #include "core/launch/VideoPlayerUI.h"
 #include "ui/FeedbackUI.h"
+#include "ui/widgets/UniversalBubble.h"
 
 namespace QXGame {
 
@@ -16,6 +17,19 @@ void RegisterGameFormTemplates() {
     AndroidExitUI::RegisterTemplate();
     VideoPlayerUI::RegisterTemplate();
     FeedbackUI::RegisterTemplate();
+}
+
+const std::vector<PoolTemplate>& GamePoolTemplates() {
+    static const std::vector<PoolTemplate> templates = {
+        {UniversalBubble::AssetId, UniversalBubble::AssetPath.data()},
+        {UniversalBubble::WideAssetId, UniversalBubble::WideAssetPath.data()},
+    };
+    return templates;
+}
+
+void RegisterGamePoolTemplates() {
+    // One line per pooled class; its asset ids go into GamePoolTemplates above.
+    UniversalBubble::RegisterTemplates();
 }
 
 }  // namespace QXGame

@@ -7,6 +7,11 @@
 #include "ScriptRunner.h"
 #include "ui/FormTestFixture.h"
 #include "ui/UiDriver.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIBuild.h"
+#include "ui/ProgressLiner.h"
+#include "ui/widgets/OpenHyperlink.h"
+#include "ui/widgets/RedPoint.h"
 
 namespace QXGame::App {
 namespace {
@@ -136,6 +141,32 @@ TEST_F(PresenterScriptTest, TheShellGoesOnAfterAFailure) {
     EXPECT_EQ(RunTextShell(*driver, in, out), 0);
     EXPECT_EQ(Frame() - before, 2);
     EXPECT_NE(out.str().find("FAILED: expected SettingUI"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace QXGame::App
+
+namespace QXGame::App {
+namespace {
+
+TEST_F(PresenterScriptTest, ShowsBadgesBarsAndEveryPageTheGameOpened) {
+    UIComponentExtend::OpenUIForm(*ui, 10005);
+    ASSERT_EQ(Run("until-form UIMainForm 1\n"), 0) << out.str();
+    Platform::GameObject& root = *driver->FindForm(10005)->gameObject();
+    auto& badgeNode = Platform::UIBuild::Node(root, "Badge");
+    auto* badge = badgeNode.AddComponent<RedPoint>();
+    badge->newMark = Platform::UIBuild::Node(badgeNode, "New").Ref();
+    badge->Refresh(RedPointType::New);
+    Platform::UIBuild::Node(root, "Bar").AddComponent<ProgressLiner>()->SetProgress(0.5f);
+    auto& link = Platform::UIBuild::Widget<Platform::Text>(root, "Link", "<link=\"https://example.org/help\">Help</link>");
+    link.GetComponent<Platform::RectTransform>()->sizeDelta = {60.0f, 40.0f};  // "Help" fills it: a tap on its middle is on the link
+    link.gameObject()->AddComponent<OpenHyperlink>();
+    Platform::UIBuild::Widget<Platform::Image>(root, "Link");
+
+    EXPECT_EQ(Run("show UIMainForm\nexpect-text UIMainForm Badge new\nclick UIMainForm Link\n"), 0) << out.str();
+    EXPECT_NE(out.str().find("badge   Badge new"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("bar     Bar 0.50"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("opened in the browser: https://example.org/help"), std::string::npos) << out.str();
 }
 
 }  // namespace

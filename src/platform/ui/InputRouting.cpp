@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <vector>
 
 #include "platform/ui/Graphic.h"
@@ -52,13 +53,30 @@ PointerState* PointerState::Current() {
 }
 
 void PointerState::RecordTap(Vec2 position) {
+    ++_recordedPresses;
     _pressedNext = true;
     _position = position;
 }
 
+void PointerState::RecordPress(Vec2 screenPosition) {
+    ++_recordedPresses;
+    _pressedNext = true;
+    _held = true;
+    _position = screenPosition;
+}
+
+void PointerState::RecordRelease(Vec2 screenPosition) {
+    _releasedNext = true;
+    _held = false;
+    _position = screenPosition;
+}
+
 void PointerState::BeginFrame() {
-    _pressedNow = _releasedNow = _pressedNext;
-    _pressedNext = false;
+    _pressedNow = _pressedNext;
+    if (_pressedNext) _pressSerialNow = _recordedPresses;
+    // A tap is down and up in one frame; a held press is up only once released.
+    _releasedNow = (_pressedNext && !_held) || _releasedNext;
+    _pressedNext = _releasedNext = false;
 }
 
 // ---- routing ----
@@ -144,11 +162,14 @@ InputResult CheckReach(GameObject& node, const Component& receiver) {
     return {};
 }
 
+// Set by ClickAt for the length of its click.
+std::optional<Vec2> g_tapPoint;
+
 void RecordTap(GameObject* node) {
     PointerState* pointer = PointerState::Current();
     if (!pointer) return;
     const Vec3 p = node ? node->Position() : Vec3{};
-    pointer->RecordTap({p.x, p.y});
+    pointer->RecordTap(g_tapPoint ? *g_tapPoint : Vec2{p.x, p.y});
 }
 
 template <class W>
@@ -190,6 +211,14 @@ InputResult InputRouting::Click(GameObject* node) {
         }
     }
     return r;
+}
+
+InputResult InputRouting::ClickAt(GameObject* node, Vec2 worldPoint) {
+    struct Restore {
+        ~Restore() { g_tapPoint.reset(); }
+    } restore;
+    g_tapPoint = worldPoint;
+    return Click(node);
 }
 
 InputResult InputRouting::ClickPath(std::string_view path) {
