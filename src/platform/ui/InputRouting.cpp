@@ -213,6 +213,32 @@ InputResult InputRouting::Click(GameObject* node) {
     return r;
 }
 
+namespace {
+// Runs `call` on the drag handlers of the nearest object from `node` up that has one.
+template <class F>
+InputResult RouteDrag(GameObject* node, F&& call) {
+    if (InputResult r = CheckNode(node); !r) return r;
+    GameObject* holder = NearestHolder<IDragHandler>(node);
+    const Component* receiver = FirstHandler<IDragHandler>(holder);
+    if (!receiver) return Refuse(InputRefusal::NoReceiver, fmt::format("'{}' has nothing that takes a drag", node->Path()));
+    if (InputResult r = CheckReach(*node, *receiver); !r) return r;
+    for (auto* h : EnabledHandlers<IDragHandler>(*holder)) call(*h);
+    return {};
+}
+}  // namespace
+
+InputResult InputRouting::BeginDrag(GameObject* node) {
+    return RouteDrag(node, [node](IDragHandler& h) { h.OnBeginDrag(*node); });
+}
+
+InputResult InputRouting::DragBy(GameObject* node, Vec2 delta) {
+    return RouteDrag(node, [node, delta](IDragHandler& h) { h.OnDrag(*node, delta); });
+}
+
+InputResult InputRouting::EndDrag(GameObject* node) {
+    return RouteDrag(node, [node](IDragHandler& h) { h.OnEndDrag(*node); });
+}
+
 InputResult InputRouting::ClickAt(GameObject* node, Vec2 worldPoint) {
     struct Restore {
         ~Restore() { g_tapPoint.reset(); }

@@ -65,6 +65,13 @@ public:
     // The checks of a click alone; nothing is pressed.
     static InputResult CheckClick(GameObject* node);
 
+    // A drag on the object, routed to the nearest object that takes drags (a scroll view):
+    // begin, moves by screen deltas (one per call; a frame step between moves gives the scroll
+    // view its speed), end. Each is checked like a click.
+    static InputResult BeginDrag(GameObject* node);
+    static InputResult DragBy(GameObject* node, Vec2 delta);
+    static InputResult EndDrag(GameObject* node);
+
     // Drags a slider to `value` (clamped by the slider; its change event as usual).
     static InputResult SetSliderValue(GameObject* node, float value);
     // Focuses an input field, types `text` in place of its text and ends editing (change event
