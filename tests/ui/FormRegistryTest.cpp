@@ -118,8 +118,7 @@ TEST_F(FormRegistryTest, EveryPooledTemplateSpawnsAndGoesBack) {
         StepFrames(1);
         ASSERT_NE(pools->FindPool(t.assetId), nullptr);
         EXPECT_EQ(pools->FindPool(t.assetId)->UsedCount(), 0) << "did not go back";
-        EXPECT_FALSE(capture.Contains(Platform::LogLevel::Error, ""))
-            << "an error was logged";
+        EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 0) << "an error was logged";
     }
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/framework/AttachParentPrefabPool.h"
+#include "core/framework/UIBorder.h"
 #include "platform/kernel/Log.h"
 #include "platform/kernel/SceneObject.h"
 #include "platform/kernel/Vec.h"
@@ -130,13 +131,8 @@ struct CircleScrollData {
 
 enum class CircleScrollAxis { Horizontal = 0, Vertical = 1 };
 
-// Padding around the cells: x left, y top, z right, w bottom.
-struct CircleScrollBorder {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    float w = 0.0f;
-};
+// Padding around the cells.
+using CircleScrollBorder = UIBorder;
 
 class CircleScrollRectUtility {
 public:

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/framework/UIBorder.h"
 #include "platform/kernel/SceneObject.h"
 #include "platform/kernel/Vec.h"
 #include "platform/ui/Layout.h"
@@ -27,14 +28,6 @@ enum class TextAnchor : int32_t {
     LowerLeft = 6,
     LowerCenter = 7,
     LowerRight = 8,
-};
-
-// x left, y top, z right, w bottom.
-struct UIBorder {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    float w = 0.0f;
 };
 
 class UIExtension {

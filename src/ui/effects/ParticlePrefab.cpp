@@ -1,5 +1,9 @@
 #include "ui/effects/ParticlePrefab.h"
 
+#include "platform/resources/PrefabRegistry.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/depth/UIDepth.h"
+
 namespace QXGame {
 
 void ParticlePrefab::OnInit(PrefabObjectPoolManager* manager) {
@@ -47,6 +51,22 @@ void ParticlePrefab::OnUpdate(float deltaTime) {
     Platform::UIEvent<> stopped = std::move(OnParticleSystemStoppedAction);
     OnParticleSystemStoppedAction.RemoveAllListeners();
     stopped.Invoke();
+}
+
+void UIParticlePrefab::RegisterTemplate(const std::string& assetPath, float seconds) {
+    Platform::PrefabRegistry::Register(assetPath, [seconds](Platform::GameObject& root) {
+        root.AddComponent<Platform::RectTransform>();
+        root.AddComponent<UIParticlePrefab>();
+        Platform::GameObject& fx = *root.GetScene().Create("Particle", root.Ref());
+        fx.AddComponent<Platform::RectTransform>();
+        fx.AddComponent<Platform::ParticleSystem>()->duration = seconds;
+        fx.AddComponent<Platform::UIParticle>();
+        fx.AddComponent<Platform::ParticleSystemRenderer>();
+        // Drawn just above the form it plays in.
+        auto* depth = root.AddComponent<UIDepth>();
+        depth->isUI = false;
+        depth->sortingOrder = 1;
+    });
 }
 
 void UIParticlePrefab::OnCreate() {

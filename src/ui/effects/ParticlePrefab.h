@@ -10,6 +10,8 @@
 //
 // The stop timer runs on the pool's per-frame hook (scaled frame time) and only while a stop
 // action waits. A particle given back early never raises its stop actions.
+#include <string>
+
 #include "core/assets/QXPoolObjectBase.h"
 #include "platform/kernel/SceneObject.h"
 #include "platform/media/Particles.h"
@@ -48,6 +50,10 @@ protected:
 
 class UIParticlePrefab : public ParticlePrefab {
 public:
+    // A pooled effect template: the particle object with one UI particle system of `seconds`
+    // (the effects carry no art; their length is what the game waits for).
+    static void RegisterTemplate(const std::string& assetPath, float seconds);
+
     void Play() override;
     Platform::UIParticle* Particle() const { return _particle.Get(); }
 

@@ -254,10 +254,7 @@ TEST_F(CircleScrollRectTest, ATemplateWithoutThePooledViewHooksIsDestroyedWithOn
     StepFrames(1);
     EXPECT_EQ(scroll->ShownCount(), 0);
     EXPECT_EQ(pool->gameObject()->ChildCount(), 2) << "only the two templates: no copy stays behind";
-    int errors = 0;
-    for (const auto& line : capture.Lines())
-        if (line.level == Platform::LogLevel::Error) ++errors;
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 1);
     EXPECT_EQ(pool->Spawn<PlainCell>(plain, _screen.Get()) != nullptr, true) << "as a plain cell it still serves";
 }
 
