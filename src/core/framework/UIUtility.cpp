@@ -12,6 +12,15 @@ using Platform::Vec2;
 
 namespace {
 bool ActiveSelf(const RectTransform* r) { return r && r->gameObject() && r->gameObject()->ActiveSelf(); }
+
+// An item as the row and the column read it, its anchors first set to the top-left.
+struct Item {
+    float w, h, px, py;
+};
+Item TakeItem(RectTransform& r) {
+    r.anchorMin = r.anchorMax = {0.0f, 1.0f};
+    return {r.sizeDelta.x, r.sizeDelta.y, r.pivot.x, r.pivot.y};
+}
 }  // namespace
 
 void UIUtility::Horizontal(const std::vector<RectTransform*>& rectTransforms, const RectTransform* parent,
@@ -23,9 +32,7 @@ void UIUtility::Horizontal(const std::vector<RectTransform*>& rectTransforms, co
     const float parentHeight = parent ? parent->Size().y : 0.0f;
     for (RectTransform* r : rectTransforms) {
         if (!ActiveSelf(r)) continue;
-        r->anchorMin = r->anchorMax = {0.0f, 1.0f};
-        const float w = r->sizeDelta.x, h = r->sizeDelta.y;
-        const float px = r->pivot.x, py = r->pivot.y;
+        const auto [w, h, px, py] = TakeItem(*r);
         Vec2 at{};
         float advance = w + space;
         switch (anchor) {
@@ -72,9 +79,7 @@ void UIUtility::Vertical(const std::vector<RectTransform*>& rectTransforms, cons
     }
     for (RectTransform* r : rectTransforms) {
         if (!ActiveSelf(r)) continue;
-        r->anchorMin = r->anchorMax = {0.0f, 1.0f};
-        const float w = r->sizeDelta.x, h = r->sizeDelta.y;
-        const float px = r->pivot.x, py = r->pivot.y;
+        const auto [w, h, px, py] = TakeItem(*r);
         Vec2 at{};
         float advance = h + space;
         switch (anchor) {
