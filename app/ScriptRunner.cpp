@@ -24,6 +24,9 @@ const char* KindName(WidgetKind kind) {
         case WidgetKind::Slider: return "slider";
         case WidgetKind::InputField: return "input";
         case WidgetKind::Image: return "image";
+        case WidgetKind::Badge: return "badge";
+        case WidgetKind::Progress: return "bar";
+        case WidgetKind::Countdown: return "timer";
     }
     return "node";
 }
@@ -97,6 +100,9 @@ CommandOutcome CommandRunner::Show(int32_t formId) {
             case WidgetKind::Image:
                 line += w.sprite.empty() ? " (no sprite)" : " " + Printable(w.atlas + "/" + w.sprite);
                 break;
+            case WidgetKind::Badge: line += w.text.empty() ? " (none)" : " " + w.text; break;
+            case WidgetKind::Progress: line += fmt::format(" {:.2f}", w.value); break;
+            case WidgetKind::Countdown: line += " \"" + w.text + "\""; break;
             default: break;
         }
         if (w.kind == WidgetKind::Button || w.kind == WidgetKind::Toggle || w.kind == WidgetKind::Slider ||
@@ -109,6 +115,12 @@ CommandOutcome CommandRunner::Show(int32_t formId) {
 }
 
 CommandOutcome CommandRunner::Execute(const Command& c) {
+    const CommandOutcome outcome = Run(c);
+    for (const std::string& url : _driver.TakeOpenedUrls()) _out << "opened in the browser: " << url << "\n";
+    return outcome;
+}
+
+CommandOutcome CommandRunner::Run(const Command& c) {
     switch (c.kind) {
         case CommandKind::Forms:
             PrintForms();
@@ -185,7 +197,9 @@ CommandOutcome CommandRunner::Execute(const Command& c) {
             if (!d) return Fail(_driver.WhyNotOpen(c.formId));
             for (const WidgetInfo& w : d->widgets) {
                 if (w.tag != c.target && w.path != c.target) continue;
-                if (w.kind != WidgetKind::Text && w.kind != WidgetKind::InputField) continue;
+                if (w.kind != WidgetKind::Text && w.kind != WidgetKind::InputField && w.kind != WidgetKind::Badge &&
+                    w.kind != WidgetKind::Countdown)
+                    continue;
                 if (w.text == c.text) return CommandOutcome::Ok;
                 return Fail(fmt::format("expected {} {} to show \"{}\", it shows \"{}\"", FormLabel(c.formId), c.target,
                                         c.text, w.text));

@@ -27,6 +27,7 @@ public:
     void PrintForms();
 
 private:
+    CommandOutcome Run(const Command& command);
     CommandOutcome Fail(const std::string& message);
     // A stepping command's result: ok, refused (Failed) or cut short (Stopped).
     CommandOutcome Stepped(const DriverResult& result);

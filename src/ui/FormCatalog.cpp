@@ -5,6 +5,8 @@
 #include "core/launch/LoadingUI.h"
 #include "core/launch/VideoPlayerUI.h"
 #include "ui/FeedbackUI.h"
+#include "ui/effects/ParticlePrefab.h"
+#include "ui/widgets/UniversalBubble.h"
 
 namespace QXGame {
 
@@ -16,6 +18,27 @@ void RegisterGameFormTemplates() {
     AndroidExitUI::RegisterTemplate();
     VideoPlayerUI::RegisterTemplate();
     FeedbackUI::RegisterTemplate();
+}
+
+const std::vector<PoolTemplate>& GamePoolTemplates() {
+    static const std::vector<PoolTemplate> templates = {
+        {UniversalBubble::AssetId, UniversalBubble::AssetPath.data()},
+        {UniversalBubble::WideAssetId, UniversalBubble::WideAssetPath.data()},
+        {60001, "Assets/GameAsset/Prefabs/Effect/EffectGiftCrown.prefab"},
+        {60002, "Assets/GameAsset/Prefabs/Effect/EffectGiftDiamond.prefab"},
+        {60003, "Assets/GameAsset/Prefabs/Effect/EffectGiftFireworks.prefab"},
+        {60101, "Assets/GameAsset/Prefabs/Effect/LiveDataRewadTail.prefab"},
+        {60102, "Assets/GameAsset/Prefabs/Effect/EffectChangeClothes.prefab"},
+    };
+    return templates;
+}
+
+void RegisterGamePoolTemplates() {
+    // One line per pooled class; its asset ids go into GamePoolTemplates above.
+    UniversalBubble::RegisterTemplates();
+    // The effects: pooled UI particles of one burst each.
+    for (const PoolTemplate& t : GamePoolTemplates())
+        if (t.assetId >= 60000 && t.assetId < 70000) UIParticlePrefab::RegisterTemplate(t.assetPath, 1.5f);
 }
 
 }  // namespace QXGame

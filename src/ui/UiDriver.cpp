@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "platform/kernel/Host.h"
 #include "platform/ui/Image.h"
@@ -17,7 +18,10 @@
 #include "tables/DataRows.h"
 #include "core/data/DataTableAccess.h"
 #include "ui/UGuiForm.h"
+#include "ui/ProgressLiner.h"
 #include "ui/UIComponentExtend.h"
+#include "ui/widgets/RedPoint.h"
+#include "ui/widgets/UniversalTimeCountdown.h"
 
 namespace QXGame {
 
@@ -70,7 +74,22 @@ void Walk(const UGuiForm& form, const GameObject& root, const GameObject& node, 
         w.tag = TagOf(form, node);
         w.active = node.ActiveInHierarchy();
         bool operable = false;
-        if (node.GetComponent<Platform::Button>()) {
+        if (auto* badge = node.GetComponent<RedPoint>()) {
+            w.kind = WidgetKind::Badge;
+            switch (badge->Shown()) {
+                case RedPointType::New: w.text = "new"; break;
+                case RedPointType::Point: w.text = "dot"; break;
+                case RedPointType::Num: w.text = std::to_string(badge->ShownNumber()); break;
+                case RedPointType::ExclamationPoint: w.text = "!"; break;
+                default: break;
+            }
+        } else if (auto* bar = node.GetComponent<ProgressLiner>()) {
+            w.kind = WidgetKind::Progress;
+            w.value = bar->Percent();
+        } else if (node.GetComponent<UniversalTimeCountdown>()) {
+            w.kind = WidgetKind::Countdown;
+            if (auto* text = node.GetComponentInChildren<Platform::Text>(true)) w.text = text->VisibleText();
+        } else if (node.GetComponent<Platform::Button>()) {
             w.kind = WidgetKind::Button;
             operable = true;
         } else if (auto* toggle = node.GetComponent<Platform::Toggle>()) {
@@ -202,6 +221,14 @@ DriverResult UiDriver::Type(int32_t formId, std::string_view target, std::string
     if (!node) return {false, why};
     Platform::InputResult r = Platform::InputRouting::SubmitText(node, std::string(text));
     return {r.Accepted(), r.reason};
+}
+
+std::vector<std::string> UiDriver::TakeOpenedUrls() {
+    const std::vector<std::string>& all = _host.Device().openedUrls;
+    if (_urlsSeen > all.size()) _urlsSeen = 0;
+    std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(_urlsSeen), all.end());
+    _urlsSeen = all.size();
+    return fresh;
 }
 
 BackResult UiDriver::Back() {

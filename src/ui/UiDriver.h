@@ -36,7 +36,9 @@ struct OpenFormInfo {
     bool closing = false;
 };
 
-enum class WidgetKind { Node, Text, Button, Toggle, Slider, InputField, Image };
+// Badge: text is what it shows ("new", the number, "dot", "!", empty for nothing); Progress: value
+// is the bar's fraction; Countdown: text is its time text.
+enum class WidgetKind { Node, Text, Button, Toggle, Slider, InputField, Image, Badge, Progress, Countdown };
 
 struct WidgetInfo {
     WidgetKind kind = WidgetKind::Node;
@@ -97,6 +99,8 @@ public:
     DriverResult Slide(int32_t formId, std::string_view target, float value);
     DriverResult Type(int32_t formId, std::string_view target, std::string_view text);
 
+    // The addresses the game opened in the browser since the last call, oldest first.
+    std::vector<std::string> TakeOpenedUrls();
     // The Android back key, delivered by one frame step; what it did to the forms.
     BackResult Back();
 
@@ -125,6 +129,7 @@ private:
     Platform::Host& _host;
     Platform::UIComponent& _ui;
     std::function<bool()> _stop;
+    size_t _urlsSeen = 0;
 };
 
 }  // namespace QXGame

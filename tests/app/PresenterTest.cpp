@@ -10,6 +10,11 @@
 #include "core/launch/AndroidExitUI.h"
 #include "ui/FormTestFixture.h"
 #include "ui/UiDriver.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIBuild.h"
+#include "ui/ProgressLiner.h"
+#include "ui/widgets/OpenHyperlink.h"
+#include "ui/widgets/RedPoint.h"
 
 namespace QXGame::App {
 namespace {
@@ -293,6 +298,32 @@ TEST_F(PresenterItemsTest, ItemsOnlyRead) {
     EXPECT_EQ(Items().Data.singleItemDataList.size(), counters);
     EXPECT_EQ(Items().ProxyDataJson(), saved);
     EXPECT_FALSE(Items().HasPendingSave());
+}
+
+}  // namespace
+}  // namespace QXGame::App
+
+namespace QXGame::App {
+namespace {
+
+TEST_F(PresenterScriptTest, ShowsBadgesBarsAndEveryPageTheGameOpened) {
+    UIComponentExtend::OpenUIForm(*ui, 10005);
+    ASSERT_EQ(Run("until-form UIMainForm 1\n"), 0) << out.str();
+    Platform::GameObject& root = *driver->FindForm(10005)->gameObject();
+    auto& badgeNode = Platform::UIBuild::Node(root, "Badge");
+    auto* badge = badgeNode.AddComponent<RedPoint>();
+    badge->newMark = Platform::UIBuild::Node(badgeNode, "New").Ref();
+    badge->Refresh(RedPointType::New);
+    Platform::UIBuild::Node(root, "Bar").AddComponent<ProgressLiner>()->SetProgress(0.5f);
+    auto& link = Platform::UIBuild::Widget<Platform::Text>(root, "Link", "<link=\"https://example.org/help\">Help</link>");
+    link.GetComponent<Platform::RectTransform>()->sizeDelta = {60.0f, 40.0f};  // "Help" fills it: a tap on its middle is on the link
+    link.gameObject()->AddComponent<OpenHyperlink>();
+    Platform::UIBuild::Widget<Platform::Image>(root, "Link");
+
+    EXPECT_EQ(Run("show UIMainForm\nexpect-text UIMainForm Badge new\nclick UIMainForm Link\n"), 0) << out.str();
+    EXPECT_NE(out.str().find("badge   Badge new"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("bar     Bar 0.50"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("opened in the browser: https://example.org/help"), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "ui/FormTestFixture.h"
 #include "tables/TableCodec.h"
 #include "ui/FormCatalog.h"
+#include "core/assets/PrefabObjectPoolManager.h"
+#include "core/assets/ResourcePoolAssetSource.h"
+#include "platform/resources/PrefabRegistry.h"
 
 namespace QXGame {
 namespace {
@@ -39,11 +42,13 @@ protected:
         const std::string ids = ReadFile(SourceDir() / "data/config/ResourcesIdentification.xml");
         ASSERT_TRUE(ResourceIdentificationTool::Instance().InitResourceIdentificationInfos(ids));
         RegisterGameFormTemplates();
+        RegisterGamePoolTemplates();
         FormTemplates::RegisterMissingPlaceholders();
     }
     void TearDown() override {
         for (const FormTemplates::Entry& e : FormTemplates::All())
             if (e.placeholder) FormTemplates::Unregister(e.formId);
+        for (const PoolTemplate& t : GamePoolTemplates()) Platform::PrefabRegistry::Unregister(t.assetPath);
         FormFixture::TearDown();
     }
 };
@@ -92,6 +97,29 @@ TEST_F(FormRegistryTest, EveryRegisteredFormOpensAndCloses) {
         }
     }
     EXPECT_GT(realForms, 0);
+}
+
+TEST_F(FormRegistryTest, EveryPooledTemplateSpawnsAndGoesBack) {
+    PrefabObjectPoolManager* pools = PrefabObjectPoolManager::Instance();
+    ASSERT_NE(pools, nullptr);
+    pools->SetAssetSource(std::make_shared<ResourcePoolAssetSource>());
+    ASSERT_FALSE(GamePoolTemplates().empty());
+    for (const PoolTemplate& t : GamePoolTemplates()) {
+        SCOPED_TRACE(std::string(t.assetPath) + " (" + std::to_string(t.assetId) + ")");
+        EXPECT_EQ(t.assetPath, ResourceIdentificationTool::Instance().GetAssetPathById(t.assetId))
+            << "the template is registered under another path than the asset-id table gives";
+        Platform::ScopedLogCapture capture;
+        BaseUnitObject* spawned = nullptr;
+        auto handle = pools->SpawnAsync<BaseUnitObject>(t.assetId, [&](BaseUnitObject* o) { spawned = o; });
+        ASSERT_NE(spawned, nullptr) << "did not spawn";
+        EXPECT_TRUE(spawned->gameObject()->ActiveInHierarchy());
+        StepSeconds(0.5);
+        pools->DeSpawnAsync(*handle);
+        StepFrames(1);
+        ASSERT_NE(pools->FindPool(t.assetId), nullptr);
+        EXPECT_EQ(pools->FindPool(t.assetId)->UsedCount(), 0) << "did not go back";
+        EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 0) << "an error was logged";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include "ui/FormTestFixture.h"
 #include "platform/kernel/Host.h"
 #include "ui/UiDriver.h"
+#include "ui/ProgressLiner.h"
+#include "ui/widgets/RedPoint.h"
+#include "ui/widgets/UniversalTimeCountdown.h"
+#include "ui/widgets/WebPage.h"
 
 namespace QXGame {
 namespace {
@@ -326,6 +330,46 @@ TEST_F(UiDriverTest, TheExitDialogsMaskCoversTheFormsBelow) {
     EXPECT_FALSE(driver->FindForm(11000));
     EXPECT_TRUE(driver->Click(10005, "Close")) << "nothing covers it any more";
     FormTemplates::Unregister(11000);
+}
+
+}  // namespace
+}  // namespace QXGame
+
+namespace QXGame {
+namespace {
+
+TEST_F(UiDriverTest, DescribesBadgesBarsCountdownsAndOpenedPages) {
+    Open(10001);
+    ASSERT_TRUE(driver->UntilForm(10001, 0.5));
+    GameObject& panel = *driver->FindForm(10001)->gameObject()->Find("panel");
+    auto& badgeNode = Platform::UIBuild::Node(panel, "Badge");
+    auto* badge = badgeNode.AddComponent<RedPoint>();
+    badge->newMark = Platform::UIBuild::Node(badgeNode, "New").Ref();
+    badge->numHolder = Platform::UIBuild::Node(badgeNode, "Num").Ref();
+    badge->numText = &Platform::UIBuild::Widget<Platform::Text>(badgeNode, "Num/Text", "");
+    auto& barNode = Platform::UIBuild::Node(panel, "Bar");
+    auto* bar = barNode.AddComponent<ProgressLiner>();
+    auto& timer = Platform::UIBuild::Widget<Platform::Text>(panel, "Timer", "");
+    timer.gameObject()->AddComponent<UniversalTimeCountdown>()->SetTime(0, [](int64_t) { return "ends soon"; });
+
+    auto describe = [&](const std::string& path) { return *Widget(*driver->Describe(10001), path); };
+    EXPECT_EQ(describe("panel/Badge").kind, WidgetKind::Badge);
+    EXPECT_EQ(describe("panel/Badge").text, "");
+    badge->Refresh(RedPointType::New);
+    EXPECT_EQ(describe("panel/Badge").text, "new");
+    badge->Refresh(RedPointType::Num, 7);
+    EXPECT_EQ(describe("panel/Badge").text, "7");
+    bar->SetProgress(0.25f);
+    EXPECT_EQ(describe("panel/Bar").kind, WidgetKind::Progress);
+    EXPECT_FLOAT_EQ(describe("panel/Bar").value, 0.25f);
+    EXPECT_EQ(describe("panel/Timer").kind, WidgetKind::Countdown);
+    EXPECT_EQ(describe("panel/Timer").text, "ends soon");
+
+    EXPECT_TRUE(driver->TakeOpenedUrls().empty());
+    WebPage::Open("https://example.org/a");
+    WebPage::Open("https://example.org/b");
+    EXPECT_EQ(driver->TakeOpenedUrls(), (std::vector<std::string>{"https://example.org/a", "https://example.org/b"}));
+    EXPECT_TRUE(driver->TakeOpenedUrls().empty()) << "each address is told once";
 }
 
 }  // namespace

@@ -230,6 +230,7 @@ void GameFramework::Start() {
     InstallResourceManager();
     InstallDebugger();
     RegisterGameFormTemplates();
+    RegisterGamePoolTemplates();
     // No video file ships with this build: the launch video is a clip of its length.
     Platform::VideoClipCatalog::Register(std::string(LaunchVideoFile), Platform::VideoClipInfo{LaunchVideoSeconds});
     _procedures->AddProcedure<ProcedureLaunch>(_options.editorResourceMode ? _options.editorLanguage : std::nullopt);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/Vec.h"
+
 namespace QXGame::Platform {
 
 struct DeviceInfo {
@@ -29,6 +31,13 @@ struct DeviceInfo {
     int32_t resolutionWidth = 1080;
     int32_t resolutionHeight = 2340;
     bool fullScreen = true;
+    // The part of the screen clear of notches and system bars, in pixels from the bottom-left;
+    // a zero size means the whole screen.
+    Rect safeArea;
+    Rect SafeArea() const {
+        if (safeArea.width > 0.0f && safeArea.height > 0.0f) return safeArea;
+        return {0.0f, 0.0f, static_cast<float>(resolutionWidth), static_cast<float>(resolutionHeight)};
+    }
 
     void SetResolution(int32_t width, int32_t height, bool isFullScreen) {
         resolutionWidth = width;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/scene/Placement.h"
@@ -57,13 +58,30 @@ PointerState* PointerState::Current() {
 }
 
 void PointerState::RecordTap(Vec2 position) {
+    ++_recordedPresses;
     _pressedNext = true;
     _position = position;
 }
 
+void PointerState::RecordPress(Vec2 screenPosition) {
+    ++_recordedPresses;
+    _pressedNext = true;
+    _held = true;
+    _position = screenPosition;
+}
+
+void PointerState::RecordRelease(Vec2 screenPosition) {
+    _releasedNext = true;
+    _held = false;
+    _position = screenPosition;
+}
+
 void PointerState::BeginFrame() {
-    _pressedNow = _releasedNow = _pressedNext;
-    _pressedNext = false;
+    _pressedNow = _pressedNext;
+    if (_pressedNext) _pressSerialNow = _recordedPresses;
+    // A tap is down and up in one frame; a held press is up only once released.
+    _releasedNow = (_pressedNext && !_held) || _releasedNext;
+    _pressedNext = _releasedNext = false;
 }
 
 // ---- routing ----
@@ -216,11 +234,14 @@ InputResult CheckReach(GameObject& node, const Component& receiver) {
     return {};
 }
 
+// Set by ClickAt for the length of its click.
+std::optional<Vec2> g_tapPoint;
+
 void RecordTap(GameObject* node) {
     PointerState* pointer = PointerState::Current();
     if (!pointer) return;
     const Vec3 p = node ? node->Position() : Vec3{};
-    pointer->RecordTap({p.x, p.y});
+    pointer->RecordTap(g_tapPoint ? *g_tapPoint : Vec2{p.x, p.y});
 }
 
 template <class W>
@@ -262,6 +283,40 @@ InputResult InputRouting::Click(GameObject* node) {
         }
     }
     return r;
+}
+
+namespace {
+// Runs `call` on the drag handlers of the nearest object from `node` up that has one.
+template <class F>
+InputResult RouteDrag(GameObject* node, F&& call) {
+    if (InputResult r = CheckNode(node); !r) return r;
+    GameObject* holder = NearestHolder<IDragHandler>(node);
+    const Component* receiver = FirstHandler<IDragHandler>(holder);
+    if (!receiver) return Refuse(InputRefusal::NoReceiver, fmt::format("'{}' has nothing that takes a drag", node->Path()));
+    if (InputResult r = CheckReach(*node, *receiver); !r) return r;
+    for (auto* h : EnabledHandlers<IDragHandler>(*holder)) call(*h);
+    return {};
+}
+}  // namespace
+
+InputResult InputRouting::BeginDrag(GameObject* node) {
+    return RouteDrag(node, [node](IDragHandler& h) { h.OnBeginDrag(*node); });
+}
+
+InputResult InputRouting::DragBy(GameObject* node, Vec2 delta) {
+    return RouteDrag(node, [node, delta](IDragHandler& h) { h.OnDrag(*node, delta); });
+}
+
+InputResult InputRouting::EndDrag(GameObject* node) {
+    return RouteDrag(node, [node](IDragHandler& h) { h.OnEndDrag(*node); });
+}
+
+InputResult InputRouting::ClickAt(GameObject* node, Vec2 worldPoint) {
+    struct Restore {
+        ~Restore() { g_tapPoint.reset(); }
+    } restore;
+    g_tapPoint = worldPoint;
+    return Click(node);
 }
 
 InputResult InputRouting::ClickPath(std::string_view path) {

@@ -62,10 +62,20 @@ public:
     // A tap on the object: pointer down, up and click (see above).
     static InputResult Click(GameObject* node);
     static InputResult Click(const GameObjectRef& node) { return Click(node.Get()); }
+    // The same tap landing at a world point on the object (a word of a text, a spot on a map)
+    // rather than at its position: PointerState::Position() is that point while handlers run.
+    static InputResult ClickAt(GameObject* node, Vec2 worldPoint);
     // The object at a scene path ("Root/A/B") of the current Host's scene.
     static InputResult ClickPath(std::string_view path);
     // The checks of a click alone; nothing is pressed.
     static InputResult CheckClick(GameObject* node);
+
+    // A drag on the object, routed to the nearest object that takes drags (a scroll view):
+    // begin, moves by screen deltas (one per call; a frame step between moves gives the scroll
+    // view its speed), end. Each is checked like a click.
+    static InputResult BeginDrag(GameObject* node);
+    static InputResult DragBy(GameObject* node, Vec2 delta);
+    static InputResult EndDrag(GameObject* node);
 
     // Drags a slider to `value` (clamped by the slider; its change event as usual).
     static InputResult SetSliderValue(GameObject* node, float value);
@@ -92,12 +102,25 @@ public:
 
     // Records one tap (down and up) at `position`.
     void RecordTap(Vec2 position);
+    // A press held over frames: down now (shows next frame), up later. Positions in screen
+    // pixels from the bottom-left, for widgets that place things where the finger was.
+    void RecordPress(Vec2 screenPosition);
+    void RecordRelease(Vec2 screenPosition);
+    bool IsHeld() const { return _held; }
+    // Presses recorded so far, and the number of the press this frame shows: a widget shown by
+    // a tap's click can tell that tap (shown next frame) from a later one.
+    uint64_t RecordedPresses() const { return _recordedPresses; }
+    uint64_t PressSerial() const { return _pressSerialNow; }
 
 private:
     void BeginFrame();
     bool _pressedNext = false;
+    bool _releasedNext = false;
+    bool _held = false;
     bool _pressedNow = false;
     bool _releasedNow = false;
+    uint64_t _recordedPresses = 0;
+    uint64_t _pressSerialNow = 0;
     Vec2 _position;
 };
 

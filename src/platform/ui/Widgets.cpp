@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/kernel/Host.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UICanvas.h"
 
 namespace QXGame::Platform {
@@ -188,11 +190,90 @@ void InputField::OnPointerClick(GameObject&) {
 
 // ---- ScrollRect ----
 
+namespace {
+RectTransform* RectOf(const GameObjectRef& node) {
+    GameObject* o = node.Get();
+    return o ? o->GetComponent<RectTransform>() : nullptr;
+}
+}  // namespace
+
+bool ScrollRect::HasLayout() const { return RectOf(content) && RectOf(viewport); }
+
+Vec2 ScrollRect::Overhang() const {
+    const RectTransform* c = RectOf(content);
+    const RectTransform* v = RectOf(viewport);
+    if (!c || !v) return {};
+    return {std::max(0.0f, c->Size().x - v->Size().x), std::max(0.0f, c->Size().y - v->Size().y)};
+}
+
+Vec2 ScrollRect::ContentPosition() const {
+    const RectTransform* c = RectOf(content);
+    return c ? c->AnchoredPosition() : Vec2{};
+}
+
+void ScrollRect::SetContentPosition(Vec2 position) {
+    RectTransform* c = RectOf(content);
+    if (!c) return;
+    const Vec2 over = Overhang();
+    const Vec2 now = c->AnchoredPosition();
+    const Vec2 p{horizontal ? std::clamp(position.x, -over.x, 0.0f) : now.x,
+                 vertical ? std::clamp(position.y, 0.0f, over.y) : now.y};
+    if (p.x != position.x) _velocity.x = 0.0f;
+    if (p.y != position.y) _velocity.y = 0.0f;
+    if (p == now) return;
+    c->SetAnchoredPosition(p);
+    onValueChanged.Invoke(NormalizedPosition());
+}
+
+Vec2 ScrollRect::NormalizedPosition() const {
+    if (!HasLayout()) return _normalized;
+    const Vec2 over = Overhang();
+    const Vec2 p = ContentPosition();
+    return {over.x > 0.0f ? std::clamp(-p.x / over.x, 0.0f, 1.0f) : 0.0f,
+            over.y > 0.0f ? std::clamp(1.0f - p.y / over.y, 0.0f, 1.0f) : 1.0f};
+}
+
 void ScrollRect::SetNormalizedPosition(Vec2 position) {
     const Vec2 p{std::clamp(position.x, 0.0f, 1.0f), std::clamp(position.y, 0.0f, 1.0f)};
+    if (HasLayout()) {
+        const Vec2 over = Overhang();
+        SetContentPosition({-p.x * over.x, (1.0f - p.y) * over.y});
+        return;
+    }
     if (p == _normalized) return;
     _normalized = p;
     onValueChanged.Invoke(_normalized);
+}
+
+void ScrollRect::OnBeginDrag(GameObject&) {
+    _dragging = true;
+    _velocity = {};
+}
+
+void ScrollRect::OnDrag(GameObject&, Vec2 delta) {
+    if (!_dragging) return;
+    const Host* host = Host::Current();
+    const float dt = host ? host->Time().unscaledDeltaTime : 0.0f;
+    const Vec2 from = ContentPosition();
+    // Screen up is content up: a finger moving up scrolls the list down.
+    SetContentPosition({from.x + delta.x, from.y + delta.y});
+    if (inertia && dt > 0.0f) _velocity = {horizontal ? delta.x / dt : 0.0f, vertical ? delta.y / dt : 0.0f};
+}
+
+void ScrollRect::OnEndDrag(GameObject&) { _dragging = false; }
+
+void ScrollRect::LateUpdate() {
+    if (_dragging || !inertia || (_velocity.x == 0.0f && _velocity.y == 0.0f)) return;
+    const Host* host = Host::Current();
+    const float dt = host ? host->Time().unscaledDeltaTime : 0.0f;
+    if (dt <= 0.0f) return;
+    const Vec2 from = ContentPosition();
+    const Vec2 v = _velocity;
+    SetContentPosition({from.x + v.x * dt, from.y + v.y * dt});
+    const float k = std::pow(decelerationRate, dt);
+    _velocity = {_velocity.x * k, _velocity.y * k};
+    if (std::abs(_velocity.x) < 1.0f) _velocity.x = 0.0f;
+    if (std::abs(_velocity.y) < 1.0f) _velocity.y = 0.0f;
 }
 
 }  // namespace QXGame::Platform

@@ -32,6 +32,16 @@ public:
     virtual void OnPointerUp(GameObject& pressed) = 0;
 };
 
+// Drags routed to an object (or the nearest ancestor that takes them): begin, any number of
+// moves by a screen delta, end.
+class IDragHandler {
+public:
+    virtual ~IDragHandler() = default;
+    virtual void OnBeginDrag(GameObject& pressed) = 0;
+    virtual void OnDrag(GameObject& pressed, Vec2 delta) = 0;
+    virtual void OnEndDrag(GameObject& pressed) = 0;
+};
+
 // Base of the widgets a player operates.
 class Selectable : public Component {
 public:
@@ -154,8 +164,15 @@ private:
 };
 
 // A scroll view: its content and where it is scrolled to, 0..1 per axis (x 0: left edge shown;
-// y 0: bottom edge shown). The position is state only; nothing lays the content out.
-class ScrollRect : public Component {
+// y 0: bottom edge shown).
+//
+// Without a content and viewport rectangle the position is state only. With both, the content
+// (anchored at the viewport's top-left: anchors and pivot (0, 1)) moves: its anchored y grows as
+// the list scrolls down, its x goes negative as it scrolls right, each held within the content's
+// overhang over the viewport. Drags move it by their delta and leave a velocity that coasts on in
+// LateUpdate, slowing by decelerationRate per second (inertia), until StopMovement or an edge.
+// Every move fires onValueChanged with the normalized position.
+class ScrollRect : public Component, public IDragHandler {
 public:
     UIEvent<Vec2> onValueChanged;
 
@@ -163,17 +180,39 @@ public:
     GameObjectRef viewport;
     bool horizontal = true;
     bool vertical = true;
+    bool inertia = true;
+    float decelerationRate = 0.135f;
 
-    Vec2 NormalizedPosition() const { return _normalized; }
+    Vec2 NormalizedPosition() const;
     void SetNormalizedPosition(Vec2 position);
-    float HorizontalNormalizedPosition() const { return _normalized.x; }
-    float VerticalNormalizedPosition() const { return _normalized.y; }
-    void SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, _normalized.y}); }
-    void SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({_normalized.x, y}); }
-    void StopMovement() {}
+    float HorizontalNormalizedPosition() const { return NormalizedPosition().x; }
+    float VerticalNormalizedPosition() const { return NormalizedPosition().y; }
+    void SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, NormalizedPosition().y}); }
+    void SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({NormalizedPosition().x, y}); }
+
+    // The content's anchored position; setting it clamps to the overhang (on the axes that
+    // scroll) and fires onValueChanged when it moved.
+    Vec2 ContentPosition() const;
+    void SetContentPosition(Vec2 position);
+    Vec2 Velocity() const { return _velocity; }
+    void SetVelocity(Vec2 velocity) { _velocity = velocity; }
+    void StopMovement() { _velocity = {}; }
+    bool Dragging() const { return _dragging; }
+
+    void OnBeginDrag(GameObject& pressed) override;
+    void OnDrag(GameObject& pressed, Vec2 delta) override;
+    void OnEndDrag(GameObject& pressed) override;
+
+protected:
+    void LateUpdate() override;
 
 private:
+    // How far the content can move from its top-left rest: (overhang x, overhang y), never negative.
+    Vec2 Overhang() const;
+    bool HasLayout() const;
     Vec2 _normalized{0.0f, 1.0f};
+    Vec2 _velocity{};
+    bool _dragging = false;
 };
 
 }  // namespace QXGame::Platform
