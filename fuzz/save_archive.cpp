@@ -1,0 +1,119 @@
+// Feeds arbitrary bytes to the save-archive import, both as the JSON document and as its Base64
+// form, on a preference store over an in-memory disk. Nothing may crash. An import succeeds
+// exactly when the document checks accept it, and then the store holds exactly the checked
+// entries; a refused one leaves the store as it was. Whatever an import left then exports to an
+// archive (in either form) that imports back to the same values.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/framework/PlayerPrefsKeyTool.h"
+#include "core/framework/PlayerPrefsUtility.h"
+#include "core/framework/SaveGate.h"
+#include "core/framework/StringConvertUtility.h"
+#include "platform/framework/GameEntry.h"
+#include "platform/kernel/Log.h"
+#include "platform/storage/MemoryFileSystem.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/SettingsStore.h"
+
+namespace {
+
+using namespace QXGame;
+using Platform::PrefEntries;
+
+struct Game {
+    std::shared_ptr<Platform::MemoryFileSystem> fs = std::make_shared<Platform::MemoryFileSystem>();
+    std::unique_ptr<Platform::PreferenceStore> prefs = std::make_unique<Platform::PreferenceStore>(fs, "/data");
+    std::unique_ptr<Platform::SettingsStore> settings = std::make_unique<Platform::SettingsStore>(*prefs);
+
+    Game() {
+        Platform::EngineLog::SetEcho(false);
+        settings->SetCheckSettingNameIsCorrectAction([](std::string_view name, bool isWrite) {
+            if (isWrite) PlayerPrefsKeyTool::Instance().AddKey(name);
+        });
+        GameEntry::Preferences = prefs.get();
+        GameEntry::Setting = settings.get();
+    }
+
+    // A small saved game, the same before every input.
+    void Reset() {
+        fs->ClearTrace();  // the disk's record of every write would grow without end
+        SaveGate::Reset();
+        PlayerPrefsKeyTool::Dispose();
+        if (!prefs->ReplaceAll({})) std::abort();
+        settings->SetInt("KEY_LOGIN_NUM", 3);
+        settings->SetFloat("volume", 0.5f);
+        settings->SetString("UserProxy_Key", R"({"UserData":{"userName":null,"userLevel":1,"fans":100}})");
+        if (!settings->Save()) std::abort();
+        SaveGate::Reset();
+    }
+};
+
+Game& TheGame() {
+    static Game game;
+    return game;
+}
+
+// Export and import lose nothing but the payload of a NaN (it is written as "nan").
+bool SameForArchive(const Platform::PrefValue& a, const Platform::PrefValue& b) {
+    const float* fa = std::get_if<float>(&a);
+    const float* fb = std::get_if<float>(&b);
+    if (fa && fb && std::isnan(*fa) && std::isnan(*fb)) return true;
+    return Platform::SameValue(a, b);
+}
+
+void CheckExportReimports(Game& game, bool base64) {
+    const PrefEntries before = game.prefs->Entries();
+    const std::size_t exported = PlayerPrefsUtility::GetAllData().size();
+    const std::string archive = base64 ? PlayerPrefsUtility::GetDataJson_Base64() : PlayerPrefsUtility::GetDataJson();
+    SaveGate::Reset();
+    if (!(base64 ? PlayerPrefsUtility::LoadDataJson_Base64(archive) : PlayerPrefsUtility::LoadDataJson(archive)))
+        std::abort();
+    const PrefEntries& after = game.prefs->Entries();
+    if (after.size() != exported) std::abort();
+    for (const auto& [key, value] : after) {
+        auto old = before.find(key);
+        if (old == before.end() || !SameForArchive(old->second, value)) std::abort();
+    }
+}
+
+void ImportDocument(Game& game, std::string_view json) {
+    game.Reset();
+    const PrefEntries before = game.prefs->Entries();
+    const std::optional<PrefEntries> checked = PlayerPrefsUtility::ParseArchive(json);
+    const bool imported = PlayerPrefsUtility::LoadDataJson(json);
+    if (imported != checked.has_value()) std::abort();
+    if (!Platform::SameEntries(game.prefs->Entries(), imported ? *checked : before)) std::abort();
+    if (imported) CheckExportReimports(game, false);
+}
+
+void ImportBase64(Game& game, std::string_view text) {
+    game.Reset();
+    const PrefEntries before = game.prefs->Entries();
+    const std::optional<std::string> json = StringConvertUtility::Base64ToString(text);
+    const bool imported = PlayerPrefsUtility::LoadDataJson_Base64(text);
+    if (imported && !(json && PlayerPrefsUtility::ParseArchive(*json))) std::abort();
+    if (!imported) {
+        if (json && PlayerPrefsUtility::ParseArchive(*json)) std::abort();
+        if (!Platform::SameEntries(game.prefs->Entries(), before)) std::abort();
+        return;
+    }
+    CheckExportReimports(game, true);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    Game& game = TheGame();
+    ImportDocument(game, bytes);
+    ImportBase64(game, bytes);
+    return 0;
+}
