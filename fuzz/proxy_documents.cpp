@@ -25,60 +25,68 @@ namespace {
 
 using namespace QXGame;
 
-struct Game {
+// A settings store on a new in-memory disk, made for each input and gone after it: the disk
+// keeps every file it ever wrote, and a state carried from one input to the next would make
+// the fuzzer's leak check scan the heap after every input.
+struct Disk {
     std::shared_ptr<Platform::MemoryFileSystem> fs = std::make_shared<Platform::MemoryFileSystem>();
     std::unique_ptr<Platform::PreferenceStore> prefs = std::make_unique<Platform::PreferenceStore>(fs, "/data");
     std::unique_ptr<Platform::SettingsStore> settings = std::make_unique<Platform::SettingsStore>(*prefs);
-    std::vector<ProxyInitData> proxies = ProxyManager::DefaultProxyInitDataList();
-    // Each proxy's document when it starts from nothing.
-    std::vector<std::string> defaults;
 
-    Game() {
-        Platform::EngineLog::SetEcho(false);
+    Disk() {
+        SaveGate::Reset();
         GameEntry::Preferences = prefs.get();
         GameEntry::Setting = settings.get();
-        for (const ProxyInitData& proxy : proxies) {
-            Clear();
-            defaults.push_back(proxy.Create(proxy.ProxyName)->ProxyDataJson());
-        }
     }
-
-    void Clear() {
-        fs->ClearTrace();  // the disk's record of every write would grow without end
-        SaveGate::Reset();
-        if (!prefs->ReplaceAll({})) std::abort();
+    ~Disk() {
+        GameEntry::Setting = nullptr;
+        GameEntry::Preferences = nullptr;
     }
 };
 
-Game& TheGame() {
-    static Game game;
-    return game;
-}
+struct Proxies {
+    std::vector<ProxyInitData> list = ProxyManager::DefaultProxyInitDataList();
+    // Each proxy's document when it starts from nothing.
+    std::vector<std::string> defaults;
+
+    Proxies() {
+        for (const ProxyInitData& proxy : list) {
+            Disk disk;
+            defaults.push_back(proxy.Create(proxy.ProxyName)->ProxyDataJson());
+        }
+    }
+};
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    QXGame::Platform::EngineLog::SetEcho(false);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    Game& game = TheGame();
-    const std::size_t pick = static_cast<std::uint8_t>(data[0] - 'a') % game.proxies.size();
-    const ProxyInitData& proxy = game.proxies[pick];
+    static const Proxies proxies;
+    const std::size_t pick = static_cast<std::uint8_t>(data[0] - 'a') % proxies.list.size();
+    const ProxyInitData& proxy = proxies.list[pick];
     const std::string_view document(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    game.Clear();
-    game.settings->SetString(proxy.ProxyName, document);
+    Disk disk;
+    Platform::SettingsStore& settings = *disk.settings;
+    settings.SetString(proxy.ProxyName, document);
     std::string written;
     {
         std::unique_ptr<AbstractBaseProxy> first = proxy.Create(proxy.ProxyName);
         written = first->ProxyDataJson();
         if (first->FirstCreateData()) {
-            if (written != game.defaults[pick]) std::abort();
-            if (game.settings->GetString(proxy.ProxyName) != written) std::abort();
-        } else if (game.settings->GetString(proxy.ProxyName) != document) {
+            if (written != proxies.defaults[pick]) std::abort();
+            if (settings.GetString(proxy.ProxyName) != written) std::abort();
+        } else if (settings.GetString(proxy.ProxyName) != document) {
             std::abort();
         }
     }
 
-    game.settings->SetString(proxy.ProxyName, written);
+    settings.SetString(proxy.ProxyName, written);
     std::unique_ptr<AbstractBaseProxy> second = proxy.Create(proxy.ProxyName);
     if (second->FirstCreateData() || second->ProxyDataJson() != written) std::abort();
     return 0;

@@ -28,38 +28,34 @@ namespace {
 using namespace QXGame;
 using Platform::PrefEntries;
 
+// A small saved game on a new in-memory disk, made for each input and gone after it: the disk
+// keeps every file it ever wrote, and a state carried from one input to the next would make
+// the fuzzer's leak check scan the heap after every input.
 struct Game {
     std::shared_ptr<Platform::MemoryFileSystem> fs = std::make_shared<Platform::MemoryFileSystem>();
     std::unique_ptr<Platform::PreferenceStore> prefs = std::make_unique<Platform::PreferenceStore>(fs, "/data");
     std::unique_ptr<Platform::SettingsStore> settings = std::make_unique<Platform::SettingsStore>(*prefs);
 
     Game() {
-        Platform::EngineLog::SetEcho(false);
+        SaveGate::Reset();
+        PlayerPrefsKeyTool::Dispose();
         settings->SetCheckSettingNameIsCorrectAction([](std::string_view name, bool isWrite) {
             if (isWrite) PlayerPrefsKeyTool::Instance().AddKey(name);
         });
         GameEntry::Preferences = prefs.get();
         GameEntry::Setting = settings.get();
-    }
-
-    // A small saved game, the same before every input.
-    void Reset() {
-        fs->ClearTrace();  // the disk's record of every write would grow without end
-        SaveGate::Reset();
-        PlayerPrefsKeyTool::Dispose();
-        if (!prefs->ReplaceAll({})) std::abort();
         settings->SetInt("KEY_LOGIN_NUM", 3);
         settings->SetFloat("volume", 0.5f);
         settings->SetString("UserProxy_Key", R"({"UserData":{"userName":null,"userLevel":1,"fans":100}})");
         if (!settings->Save()) std::abort();
+    }
+    ~Game() {
+        GameEntry::Setting = nullptr;
+        GameEntry::Preferences = nullptr;
+        PlayerPrefsKeyTool::Dispose();
         SaveGate::Reset();
     }
 };
-
-Game& TheGame() {
-    static Game game;
-    return game;
-}
 
 // Export and import lose nothing but the payload of a NaN (it is written as "nan").
 bool SameForArchive(const Platform::PrefValue& a, const Platform::PrefValue& b) {
@@ -84,8 +80,8 @@ void CheckExportReimports(Game& game, bool base64) {
     }
 }
 
-void ImportDocument(Game& game, std::string_view json) {
-    game.Reset();
+void ImportDocument(std::string_view json) {
+    Game game;
     const PrefEntries before = game.prefs->Entries();
     const std::optional<PrefEntries> checked = PlayerPrefsUtility::ParseArchive(json);
     const bool imported = PlayerPrefsUtility::LoadDataJson(json);
@@ -94,8 +90,8 @@ void ImportDocument(Game& game, std::string_view json) {
     if (imported) CheckExportReimports(game, false);
 }
 
-void ImportBase64(Game& game, std::string_view text) {
-    game.Reset();
+void ImportBase64(std::string_view text) {
+    Game game;
     const PrefEntries before = game.prefs->Entries();
     const std::optional<std::string> json = StringConvertUtility::Base64ToString(text);
     const bool imported = PlayerPrefsUtility::LoadDataJson_Base64(text);
@@ -110,10 +106,14 @@ void ImportBase64(Game& game, std::string_view text) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    QXGame::Platform::EngineLog::SetEcho(false);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    Game& game = TheGame();
-    ImportDocument(game, bytes);
-    ImportBase64(game, bytes);
+    ImportDocument(bytes);
+    ImportBase64(bytes);
     return 0;
 }
