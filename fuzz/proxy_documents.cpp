@@ -13,36 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "MemoryDisk.h"
 #include "core/data/ProxyManager.h"
-#include "core/framework/SaveGate.h"
-#include "platform/framework/GameEntry.h"
 #include "platform/kernel/Log.h"
-#include "platform/storage/MemoryFileSystem.h"
-#include "platform/storage/PreferenceStore.h"
-#include "platform/storage/SettingsStore.h"
 
 namespace {
 
 using namespace QXGame;
-
-// A settings store on a new in-memory disk, made for each input and gone after it: the disk
-// keeps every file it ever wrote, and a state carried from one input to the next would make
-// the fuzzer's leak check scan the heap after every input.
-struct Disk {
-    std::shared_ptr<Platform::MemoryFileSystem> fs = std::make_shared<Platform::MemoryFileSystem>();
-    std::unique_ptr<Platform::PreferenceStore> prefs = std::make_unique<Platform::PreferenceStore>(fs, "/data");
-    std::unique_ptr<Platform::SettingsStore> settings = std::make_unique<Platform::SettingsStore>(*prefs);
-
-    Disk() {
-        SaveGate::Reset();
-        GameEntry::Preferences = prefs.get();
-        GameEntry::Setting = settings.get();
-    }
-    ~Disk() {
-        GameEntry::Setting = nullptr;
-        GameEntry::Preferences = nullptr;
-    }
-};
 
 struct Proxies {
     std::vector<ProxyInitData> list = ProxyManager::DefaultProxyInitDataList();
@@ -51,7 +28,7 @@ struct Proxies {
 
     Proxies() {
         for (const ProxyInitData& proxy : list) {
-            Disk disk;
+            MemoryDisk disk;
             defaults.push_back(proxy.Create(proxy.ProxyName)->ProxyDataJson());
         }
     }
@@ -71,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ProxyInitData& proxy = proxies.list[pick];
     const std::string_view document(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    Disk disk;
+    MemoryDisk disk;
     Platform::SettingsStore& settings = *disk.settings;
     settings.SetString(proxy.ProxyName, document);
     std::string written;

@@ -7,53 +7,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "core/framework/PlayerPrefsKeyTool.h"
+#include "MemoryDisk.h"
 #include "core/framework/PlayerPrefsUtility.h"
 #include "core/framework/SaveGate.h"
 #include "core/framework/StringConvertUtility.h"
-#include "platform/framework/GameEntry.h"
 #include "platform/kernel/Log.h"
-#include "platform/storage/MemoryFileSystem.h"
-#include "platform/storage/PreferenceStore.h"
-#include "platform/storage/SettingsStore.h"
 
 namespace {
 
 using namespace QXGame;
 using Platform::PrefEntries;
 
-// A small saved game on a new in-memory disk, made for each input and gone after it: the disk
-// keeps every file it ever wrote, and a state carried from one input to the next would make
-// the fuzzer's leak check scan the heap after every input.
-struct Game {
-    std::shared_ptr<Platform::MemoryFileSystem> fs = std::make_shared<Platform::MemoryFileSystem>();
-    std::unique_ptr<Platform::PreferenceStore> prefs = std::make_unique<Platform::PreferenceStore>(fs, "/data");
-    std::unique_ptr<Platform::SettingsStore> settings = std::make_unique<Platform::SettingsStore>(*prefs);
-
+// A small saved game, the same before every input, with the boot's hook that lists every
+// written key.
+struct Game : MemoryDisk {
     Game() {
-        SaveGate::Reset();
-        PlayerPrefsKeyTool::Dispose();
         settings->SetCheckSettingNameIsCorrectAction([](std::string_view name, bool isWrite) {
             if (isWrite) PlayerPrefsKeyTool::Instance().AddKey(name);
         });
-        GameEntry::Preferences = prefs.get();
-        GameEntry::Setting = settings.get();
         settings->SetInt("KEY_LOGIN_NUM", 3);
         settings->SetFloat("volume", 0.5f);
         settings->SetString("UserProxy_Key", R"({"UserData":{"userName":null,"userLevel":1,"fans":100}})");
         if (!settings->Save()) std::abort();
-    }
-    ~Game() {
-        GameEntry::Setting = nullptr;
-        GameEntry::Preferences = nullptr;
-        PlayerPrefsKeyTool::Dispose();
-        SaveGate::Reset();
     }
 };
 
