@@ -27,6 +27,9 @@ function(agency_test_dir dir lib)
   add_executable(${tname} ${s})
   target_include_directories(${tname} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${tname} PRIVATE ${lib} agency_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  # One variable per property: gtest_discover_tests splits a property value at its semicolons,
+  # so "A=..;B=.." in ENVIRONMENT would set A alone.
   gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "AGENCY_SOURCE_DIR=${PROJECT_SOURCE_DIR};AGENCY_BUILD_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "AGENCY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+               ENVIRONMENT_MODIFICATION "AGENCY_BUILD_DIR=set:${PROJECT_BINARY_DIR}")
 endfunction()

@@ -36,10 +36,10 @@ using Diags = std::vector<Diagnostic>;
 // numbers in cells.
 
 namespace Item {
-constexpr int Cash = 1, Diamond = 2, Coin = 3, AnchorUpgradeExp = 4, CompanyUpgradeTicket = 5;
-constexpr int AnchorFragment = 7, CashByTimes = 8, Anchor = 9, CardTicket = 10, AnchorClothes = 11;
-constexpr int AnchorGift = 12, FreeLivePower = 13, LivePower = 14, SevenDayOpenServerPoint = 15;
-constexpr int RollerBrush = 16, RFragments = 17, SRFragments = 18, SSRFragments = 19, DailyMissionPoint = 20;
+[[maybe_unused]] constexpr int Cash = 1, Diamond = 2, Coin = 3, AnchorUpgradeExp = 4, CompanyUpgradeTicket = 5;
+[[maybe_unused]] constexpr int AnchorFragment = 7, CashByTimes = 8, Anchor = 9, CardTicket = 10, AnchorClothes = 11;
+[[maybe_unused]] constexpr int AnchorGift = 12, FreeLivePower = 13, LivePower = 14, SevenDayOpenServerPoint = 15;
+[[maybe_unused]] constexpr int RollerBrush = 16, RFragments = 17, SRFragments = 18, SSRFragments = 19, DailyMissionPoint = 20;
 // Every kind the item store knows (6 is not a kind).
 const std::vector<int> All = {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
 // Extra ints a record of the kind carries: the anchor, the anchor then the clothes, the gift.
@@ -55,8 +55,8 @@ int RequiredInts(int kind) {
 }  // namespace Item
 
 namespace Function {
-constexpr int Business = 1, Live = 2, Anchor = 3, Home = 4, Shop = 5, SevenDay = 6, Invest = 7;
-constexpr int LiveSceneUnlock = 8, DrawAnchorCard = 9, PromotionPack = 10, DailyMission = 11, ProfitRank = 12;
+[[maybe_unused]] constexpr int Business = 1, Live = 2, Anchor = 3, Home = 4, Shop = 5, SevenDay = 6, Invest = 7;
+[[maybe_unused]] constexpr int LiveSceneUnlock = 8, DrawAnchorCard = 9, PromotionPack = 10, DailyMission = 11, ProfitRank = 12;
 constexpr int Count = 12;
 // Functions that are game states (the others change to a host state and open a form).
 bool IsGameState(int f) {

@@ -163,14 +163,14 @@ TEST_F(TablecTest, AFailedFlushClosesTheFileAndRemovesIt) {
     ::close(reader);
 }
 
-// The command line itself, when the tool has been built beside these tests.
+// The command line itself; the tool is built beside these tests.
 TEST_F(TablecTest, CommandLineExitCodesAndErrorLines) {
     // The build folder: from ctest's environment, else the one this test binary sits in.
     const char* build = std::getenv("AGENCY_BUILD_DIR");
     std::error_code ec;
     fs::path buildDir = build ? fs::path(build) : fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
     fs::path tablec = buildDir / "tools" / "tablec" / "tablec";
-    if (!fs::exists(tablec)) GTEST_SKIP() << "tablec is not built at " << tablec;
+    ASSERT_TRUE(fs::exists(tablec)) << "tablec is not built at " << tablec;
     Write("Guide.txt", "#|Id|WaitUIOpenType|GuideType|NextId\n|1|2|3|x\n");
     auto run = [&](const std::string& args, std::string& err) {
         std::string errFile = (_root / "stderr.txt").string();

@@ -244,10 +244,12 @@ bool ReadInteger(const Value& json, I& out) {
     }
     if (json.is_number_float()) {
         // A whole number written with a point (2.0) still reads; fractions do not.
+        // The bounds are powers of two, exact as doubles: 2^digits is one past the largest value
+        // (max itself rounds up to it for 64 bits), so the upper compare is strict.
         const double d = json.get<double>();
-        if (!(d >= static_cast<double>(std::numeric_limits<I>::min()) &&
-              d <= static_cast<double>(std::numeric_limits<I>::max())))
-            return false;
+        constexpr double kEnd = static_cast<double>(std::numeric_limits<I>::max() / 2 + 1) * 2.0;
+        constexpr double kLowest = std::is_signed_v<I> ? -kEnd : 0.0;
+        if (!(d >= kLowest && d < kEnd)) return false;
         const auto v = static_cast<I>(d);
         if (static_cast<double>(v) != d) return false;
         out = v;

@@ -279,7 +279,7 @@ PackageOperationPtr AssetPackage::UpdatePackageManifestAsync(const std::string& 
                 break;
             }
             std::weak_ptr<PackageFetcher> weak = _fetcher;
-            _fetcher->UpdateManifest(version, [this, weak, op, takeManifest](const PackageFetchResult& result) {
+            _fetcher->UpdateManifest(version, [weak, op, takeManifest](const PackageFetchResult& result) {
                 auto fetcher = weak.lock();
                 if (!fetcher) return;
                 if (result.Ok() && fetcher->Manifest() != nullptr) {

@@ -98,6 +98,8 @@ public:
     void Cover();
     void Reveal();
     void Refocus(const std::any& userData);
+    // The form's own frame tick; the component one stays reachable beside it.
+    using Component::Update;
     void Update(float elapseSeconds, float realElapseSeconds);
     void DepthChanged(int32_t uiGroupDepth, int32_t depthInUIGroup);
 

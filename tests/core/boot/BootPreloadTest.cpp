@@ -202,9 +202,11 @@ TEST_F(BootPreloadTest, AHeadlessRunEndsWithTheBootFailureOrGoesOn) {
 
 // The executable itself: a boot that fails exits non-zero with the message on stderr.
 TEST_F(BootPreloadTest, TheAgencyExecutableExitsNonZeroWhenTheBootFails) {
+    // ctest names the build folder; a run without it, or without the executable, is a failure.
     const char* build = std::getenv("AGENCY_BUILD_DIR");
-    const std::filesystem::path agency = std::filesystem::path(build ? build : "") / "app" / "agency";
-    if (!build || !std::filesystem::exists(agency)) GTEST_SKIP() << "the agency executable is not built";
+    ASSERT_NE(build, nullptr) << "AGENCY_BUILD_DIR is not set (run the tests through ctest)";
+    const std::filesystem::path agency = std::filesystem::path(build) / "app" / "agency";
+    ASSERT_TRUE(std::filesystem::exists(agency)) << "the agency executable is not built at " << agency;
 
     const std::filesystem::path dataDir = Tree().parent_path() / "data";
     {

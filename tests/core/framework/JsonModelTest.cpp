@@ -261,6 +261,34 @@ TEST(JsonModelTest, InvalidUtf8IsReplacedNotThrown) {
     EXPECT_EQ(JsonHelper::ToJson(p), "{\"a\":1,\"label\":\"a\xef\xbf\xbd" "b\"}");
 }
 
+// A whole number written with a point is range-checked as a double before it is converted; the
+// largest value of a 64-bit integer is no double, so 2^63 (and 2^64) must be refused, not cast.
+TEST(JsonModelTest, WholeNumbersWithAPointAreRangeCheckedBeforeTheyAreConverted) {
+    EXPECT_EQ(JsonHelper::ToObject<int64_t>("9223372036854775808.0"), std::nullopt);
+    EXPECT_EQ(JsonHelper::ToObject<int64_t>("9223372036854774784.0"), 9223372036854774784);  // the double below
+    EXPECT_EQ(JsonHelper::ToObject<int64_t>("-9223372036854775808.0"), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(JsonHelper::ToObject<int64_t>("-9223372036854777856.0"), std::nullopt);
+    EXPECT_EQ(JsonHelper::ToObject<uint64_t>("18446744073709551616.0"), std::nullopt);
+    EXPECT_EQ(JsonHelper::ToObject<uint64_t>("18446744073709549568.0"), 18446744073709549568u);
+    EXPECT_EQ(JsonHelper::ToObject<uint64_t>("-1.0"), std::nullopt);
+    EXPECT_EQ(JsonHelper::ToObject<uint64_t>("-0.0"), 0u);
+    EXPECT_EQ(JsonHelper::ToObject<int32_t>("2147483647.0"), 2147483647);
+    EXPECT_EQ(JsonHelper::ToObject<int32_t>("2147483648.0"), std::nullopt);
+    EXPECT_EQ(JsonHelper::ToObject<int32_t>("-2147483648.0"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(JsonHelper::ToObject<int32_t>("-2147483649.0"), std::nullopt);
+    EXPECT_EQ(JsonHelper::ToObject<uint32_t>("4294967295.0"), 4294967295u);
+    EXPECT_EQ(JsonHelper::ToObject<uint32_t>("4294967296.0"), std::nullopt);
+    EXPECT_EQ(JsonHelper::ToObject<int16_t>("-32768.0"), std::numeric_limits<int16_t>::min());
+    EXPECT_EQ(JsonHelper::ToObject<int16_t>("32768.0"), std::nullopt);
+    EXPECT_EQ(JsonHelper::ToObject<uint16_t>("65535.0"), 65535u);
+    EXPECT_EQ(JsonHelper::ToObject<uint16_t>("65536.0"), std::nullopt);
+
+    // The saved player document that found it: the member keeps its value.
+    UserModel user;
+    ASSERT_TRUE(JsonHelper::PopulateObject(R"({"UserData":{"fans":9223372036854775808.0}})", user));
+    EXPECT_EQ(user.UserData.fans, 100);
+}
+
 TEST(OrderedMapTest, KeepsInsertionOrderAndStableAddresses) {
     OrderedMap<int32_t, std::string> map;
     std::string& first = map[10];

@@ -34,7 +34,12 @@ struct Echo {
     std::string body;
     std::string auth;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Echo, method, body, auth)
+// Only ever read (the macro's writer would be an unused function).
+void from_json(const nlohmann::json& j, Echo& e) {
+    e.method = j.value("method", e.method);
+    e.body = j.value("body", e.body);
+    e.auth = j.value("auth", e.auth);
+}
 
 std::string FailureLine(const std::string& url, const std::string& response, int64_t code, const std::string& error) {
     return "URL:" + url + "\nResponse:" + response + "\nCode:" + std::to_string(code) + "\nError:" + error;

@@ -89,7 +89,7 @@ TEST_F(VideoPlayerTest, PlayPreparesFirstAndListenersCallsAlsoAnswerLater) {
     log.Clear();
     player->Stop();
     player->SetUrl("LaunchVideo.mp4");
-    player->prepareCompleted.AddListener([this](VideoPlayer& p) { p.Play(); });
+    player->prepareCompleted.AddListener([](VideoPlayer& p) { p.Play(); });
     player->Prepare();
     Step(0.1f);
     EXPECT_EQ(log.Joined(), "prepared");
