@@ -1,6 +1,6 @@
 #pragma once
-// The asynchronous read of the stores that fill themselves from one asset (the configuration
-// store, the localization service): the asset is loaded at a later frame, its bytes go to the
+// The asynchronous read of the stores that fill themselves from assets (the configuration store,
+// the localization service, the data-table store): the asset is loaded at a later frame, its bytes go to the
 // store's reader, and the store's success or failure handlers are told. With no failure handler
 // a failure is logged.
 //
@@ -59,6 +59,14 @@ public:
                                           {name, readError.empty() ? "the " + _data + " data is bad" : readError, userData});
                                   }
                               });
+    }
+
+    // For a load that cannot even start: the failure is told at a later frame, as a real read's.
+    void PostFailure(IRawAssetSource& assets, Failure args) {
+        std::weak_ptr<bool> alive = _alive;
+        assets.PostCompletion([this, alive, args = std::move(args)] {
+            if (!alive.expired()) RaiseFailure(args);
+        });
     }
 
     int AddSuccessHandler(std::function<void(const Success&)> handler) {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/resources/AssetReadNotifier.h"
 #include "platform/resources/RowKey.h"
 
 namespace QXGame::Platform {
@@ -334,9 +335,13 @@ public:
 
     // Handlers run in subscription order; the token removes one. With no failure handler a
     // failure goes to the engine's error log instead.
-    int AddSuccessHandler(std::function<void(const DataTableLoadSuccess&)> handler);
-    int AddFailureHandler(std::function<void(const DataTableLoadFailure&)> handler);
-    void RemoveHandler(int token);
+    int AddSuccessHandler(std::function<void(const DataTableLoadSuccess&)> handler) {
+        return _loads.AddSuccessHandler(std::move(handler));
+    }
+    int AddFailureHandler(std::function<void(const DataTableLoadFailure&)> handler) {
+        return _loads.AddFailureHandler(std::move(handler));
+    }
+    void RemoveHandler(int token) { _loads.RemoveHandler(token); }
 
 private:
     struct Key {
@@ -348,16 +353,10 @@ private:
         }
     };
 
-    void RaiseSuccess(const DataTableLoadSuccess& args);
-    void RaiseFailure(const DataTableLoadFailure& args);
-
     IRawAssetSource& _assets;
     std::map<Key, std::unique_ptr<DataTableBase>> _tables;
     std::vector<DataTableBase*> _unnamed;  // by RowTypeSlot; the tables are owned by _tables
-    std::vector<std::pair<int, std::function<void(const DataTableLoadSuccess&)>>> _successHandlers;
-    std::vector<std::pair<int, std::function<void(const DataTableLoadFailure&)>>> _failureHandlers;
-    int _nextToken = 1;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    AssetReadNotifier<DataTableLoadSuccess, DataTableLoadFailure> _loads{"Data table", "table"};
 };
 
 }  // namespace QXGame::Platform
