@@ -40,7 +40,11 @@ void MainController::BackKeyStep() {
     Platform::UIComponent* ui = GameEntry::UI;
     if (!ui || UIComponentExtend::GetUIForm(*ui, UIFormType::GuideUI)) return;
 
-    if (UIHelper::IsMainForm()) {
+    if (UGuiForm* exitDialog = UIComponentExtend::GetUIForm(*ui, UIFormType::AndroidExitUI)) {
+        // The dialog sits in "Dialog", which the rule below never closes from; a second press
+        // dismisses it, as a player expects of the back key.
+        if (exitDialog->IsAndroid_CanClose()) exitDialog->Close();
+    } else if (UIHelper::IsMainForm()) {
         UIComponentExtend::OpenUIForm(*ui, UIFormType::AndroidExitUI, {}, true);
     } else {
         std::vector<UGuiForm*> forms = UIHelper::GetCurrentOpenUIForm(ExitDialogGroup);

@@ -78,6 +78,7 @@ TEST_F(AppShellTest, TheBackKeyInItsCases) {
              Open(10504);
          },
          false, 10504, true},
+        {"shipped forms: a press with the exit dialog up dismisses it", [this] { Open(11000); }, false, 11000, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
