@@ -177,8 +177,10 @@ bool InvestData::ParseLevelPoint(std::string_view text, std::int32_t& level, std
 void InvestProxy::DropUnknownEventIds() {
     const auto* choose = GameTable<DRInvestChooseEvent>();
     const auto* dispatch = GameTable<DRInvestDispatchEvent>();
-    const bool dropped = (choose && DropUnknownIds(*choose, Data.DrInvestChooseEvents)) |
-                         (dispatch && DropUnknownIds(*dispatch, Data.DrInvestDispatchEvents));
+    // Both cycles are cleaned, whatever the first one held.
+    const bool droppedChoose = choose && DropUnknownIds(*choose, Data.DrInvestChooseEvents);
+    const bool droppedDispatch = dispatch && DropUnknownIds(*dispatch, Data.DrInvestDispatchEvents);
+    const bool dropped = droppedChoose || droppedDispatch;
     if (dropped) EngineLog::Warning("InvestProxy: saved event ids without a row were dropped from the event cycles");
 }
 
