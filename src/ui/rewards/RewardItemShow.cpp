@@ -69,7 +69,7 @@ void RewardIconPrefab::RegisterTemplate() {
 
 // ---- RewardItemShow ----
 
-void RewardItemShow::Awake() {
+void RewardItemShow::WireButton() {
     Platform::ComponentRef<RewardItemShow> self(this);
     if (Platform::Button* b = button.Get())
         b->onClick.AddListener([self] {
@@ -153,7 +153,6 @@ RewardItemShow& RewardItemShow::Build(GameObject& view, Vec2 size) {
     GameObject& claim = UIBuild::Node(view, "ClaimMask");
     UIBuild::Widget<Platform::Image>(view, "ClaimMask");
     GameObject& holder = UIBuild::Node(view, "Particles");
-    // The cell's component comes after its parts, so that its Awake finds the button.
     auto* cell = view.AddComponent<RewardItemShow>();
     cell->bg = &bg;
     cell->rewardIcon = &icon;
@@ -169,6 +168,7 @@ RewardItemShow& RewardItemShow::Build(GameObject& view, Vec2 size) {
         system->loop = true;
         cell->uiParticles.emplace_back(&particle);
     }
+    cell->WireButton();
     claim.SetActive(false);
     holder.SetActive(false);
     return *cell;

@@ -83,10 +83,8 @@ public:
     // Builds one cell under `view` (the pool templates of grids and bubbles).
     static RewardItemShow& Build(Platform::GameObject& view, Platform::Vec2 size = {100.0f, 100.0f});
 
-protected:
-    void Awake() override;
-
 private:
+    void WireButton();
     void SetItem(GameItemType type, int64_t num, const std::vector<int32_t>& customDataInt);
     GameItemData _gameItemData;
     std::function<void()> _clickAction;
