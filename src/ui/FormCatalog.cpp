@@ -6,6 +6,7 @@
 #include "core/launch/VideoPlayerUI.h"
 #include "ui/FeedbackUI.h"
 #include "ui/effects/ParticlePrefab.h"
+#include "ui/rewards/DynamicCurrency.h"
 #include "ui/rewards/GeneralRewardUI.h"
 #include "ui/rewards/RewardItemShow.h"
 #include "ui/widgets/UniversalBubble.h"
@@ -27,6 +28,7 @@ const std::vector<PoolTemplate>& GamePoolTemplates() {
     static const std::vector<PoolTemplate> templates = {
         {UniversalBubble::AssetId, UniversalBubble::AssetPath.data()},
         {UniversalBubble::WideAssetId, UniversalBubble::WideAssetPath.data()},
+        {DynamicCurrencyGroup::AssetId, DynamicCurrencyGroup::AssetPath.data()},
         {RewardIconPrefab::AssetId, RewardIconPrefab::AssetPath.data()},
         {RewardsBubble::BubbleAssetId, RewardsBubble::BubbleAssetPath.data()},
         {60001, "Assets/GameAsset/Prefabs/Effect/EffectGiftCrown.prefab"},
@@ -41,6 +43,7 @@ const std::vector<PoolTemplate>& GamePoolTemplates() {
 void RegisterGamePoolTemplates() {
     // One line per pooled class; its asset ids go into GamePoolTemplates above.
     UniversalBubble::RegisterTemplates();
+    DynamicCurrencyGroup::RegisterTemplate();
     RewardIconPrefab::RegisterTemplate();
     RewardsBubble::RegisterTemplate();
     // The effects: pooled UI particles of one burst each.
