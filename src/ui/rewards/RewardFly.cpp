@@ -79,7 +79,10 @@ void RewardFlyManager::Init(GameObject& parent) {
     _flyElementList.clear();
     _all.clear();
     for (int32_t i = 0; i < PreMadeElements; ++i)
-        if (FlyElement* e = MakeElement()) _flyElementList.emplace_back(e);
+        if (FlyElement* e = MakeElement()) {
+            e->_free = true;
+            _flyElementList.emplace_back(e);
+        }
 }
 
 FlyElement* RewardFlyManager::MakeElement() {
@@ -111,15 +114,15 @@ GameObject* RewardFlyManager::FindParent() {
 }
 
 FlyElement* RewardFlyManager::GetFlyElement() {
-    std::erase_if(_flyElementList, [](const auto& ref) { return !ref.IsAlive(); });
     FlyElement* element = nullptr;
-    if (_flyElementList.empty()) {
-        element = MakeElement();
-    } else {
+    // Elements destroyed with an old float form are skipped.
+    while (!element && !_flyElementList.empty()) {
         element = _flyElementList.front().Get();
-        _flyElementList.erase(_flyElementList.begin());
+        _flyElementList.pop_front();
     }
+    if (!element) element = MakeElement();
     if (!element) return nullptr;
+    element->_free = false;
     if (GameObject* parent = _parent.Get()) element->gameObject()->SetParent(parent, false);
     TransformExtension::ResetOrigin(element->gameObject());
     return element;
@@ -128,9 +131,9 @@ FlyElement* RewardFlyManager::GetFlyElement() {
 void RewardFlyManager::RecycleFlyElement(FlyElement* flyElement) {
     if (!flyElement) return;
     flyElement->gameObject()->SetActive(false);
-    for (const auto& ref : _flyElementList)
-        if (ref.Get() == flyElement) return;
+    if (flyElement->_free) return;
     flyElement->DeSpawn();
+    flyElement->_free = true;
     _flyElementList.emplace_back(flyElement);
 }
 

@@ -15,6 +15,7 @@
 // FirstRewardCompleteAction (that is where counters announce their new amount); with no float
 // form to fly in, the three actions run at once.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +72,9 @@ public:
     void DeSpawn();
 
 private:
+    friend class RewardFlyManager;
+    // Waiting in the manager's free list (so a second recycle only hides it).
+    bool _free = false;
     std::shared_ptr<UnitData> _qxPoolObjectBaseUnitData;
     Platform::ComponentRef<UIParticlePrefab> _uiParticlePrefab;
     std::shared_ptr<UnitData> _uiParticlePrefabUnitData;
@@ -124,7 +128,7 @@ private:
     Platform::GameObject* FindParent();
 
     Platform::GameObjectRef _parent;
-    std::vector<Platform::ComponentRef<FlyElement>> _flyElementList;
+    std::deque<Platform::ComponentRef<FlyElement>> _flyElementList;
     std::vector<Platform::ComponentRef<FlyElement>> _all;
     int32_t _made = 0;
 };
