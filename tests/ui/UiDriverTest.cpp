@@ -7,6 +7,9 @@
 #include "ui/FormTestFixture.h"
 #include "platform/kernel/Host.h"
 #include "ui/UiDriver.h"
+#include "ui/rewards/DynamicCurrency.h"
+#include "ui/rewards/RewardFly.h"
+#include "ui/rewards/RewardItemShow.h"
 #include "ui/ProgressLiner.h"
 #include "ui/widgets/RedPoint.h"
 #include "ui/widgets/UniversalTimeCountdown.h"
@@ -337,6 +340,37 @@ TEST_F(UiDriverTest, TheExitDialogsMaskCoversTheFormsBelow) {
 
 namespace QXGame {
 namespace {
+
+TEST_F(UiDriverTest, DescribesRewardCellsCurrencyCellsAndIconsInFlight) {
+    Open(10001);
+    ASSERT_TRUE(driver->UntilForm(10001, 0.5));
+    GameObject& panel = *driver->FindForm(10001)->gameObject()->Find("panel");
+    RewardItemShow& cell = RewardItemShow::Build(Platform::UIBuild::Node(panel, "Reward"));
+    cell.Init(GameItemData{GameItemType::Coin, 1500, {}, {}});
+    DynamicCurrencyCell& coins = DynamicCurrencyCell::Build(Platform::UIBuild::Node(panel, "Coins"));
+    coins.Init(CurrencyStruct(GameItemType::Cash, [] { return int64_t{2500}; }));
+    RewardFlyManager::Dispose();
+    RewardFlyManager::Instance().Init(panel);
+
+    auto describe = [&](const std::string& path) { return Widget(*driver->Describe(10001), path); };
+    ASSERT_NE(describe("panel/Reward"), nullptr);
+    EXPECT_EQ(describe("panel/Reward")->kind, WidgetKind::Reward);
+    EXPECT_EQ(describe("panel/Reward")->text, "Coin +1.5K");
+    EXPECT_FALSE(describe("panel/Reward")->isOn);
+    EXPECT_EQ(describe("panel/Reward/TextBg/NumText"), nullptr) << "a cell is one line";
+    cell.SetClaim(true);
+    EXPECT_TRUE(describe("panel/Reward")->isOn);
+    EXPECT_EQ(describe("panel/Coins")->kind, WidgetKind::Currency);
+    EXPECT_EQ(describe("panel/Coins")->text, "Cash 2.5K");
+    EXPECT_EQ(describe("panel/FlyElement"), nullptr) << "icons waiting in the pool are not listed";
+    RewardFlyManager::Instance().GetFlySequence({0, 0}, {0, 300}, {}, 3, {});
+    StepSeconds(0.2);
+    ASSERT_NE(describe("panel/FlyElement"), nullptr);
+    EXPECT_EQ(describe("panel/FlyElement")->kind, WidgetKind::FlyIcon);
+    StepSeconds(2.0);
+    EXPECT_EQ(describe("panel/FlyElement"), nullptr);
+    RewardFlyManager::Dispose();
+}
 
 TEST_F(UiDriverTest, DescribesBadgesBarsCountdownsAndOpenedPages) {
     Open(10001);
