@@ -23,7 +23,9 @@ class UIParticle;
 
 class RewardItemShow;
 
-class UniversalRewardContent : public Platform::Component, public IUGUIChild {
+// Not a form child: its owner decides when it flies and despawns (the popup flies its cells as it
+// closes, which a child's own close would have despawned first).
+class UniversalRewardContent : public Platform::Component {
 public:
     class CirculateNode : public CirculateNodeBase {
     public:
@@ -48,16 +50,11 @@ public:
     // are announced to their counters instead.
     void FlyReward();
     void SetRewardParticle(bool isShowParticle);
-    void OnClose() override;
+    void OnClose();
 
     const std::vector<GameItemData>& Rewards() const { return _gameItemDatas; }
     // The cells in view, in grid order.
     std::vector<RewardItemShow*> ShownCells() const;
-
-    // IUGUIChild: the popup drives the grid itself.
-    void OnInit() override {}
-    void OnOpen() override {}
-    void OnUpdate(float, float) override {}
 
     // Builds a grid under `node` of the given size (what form templates call).
     static UniversalRewardContent& Build(Platform::GameObject& node, Platform::Vec2 size, CircleScrollAxis axis);
