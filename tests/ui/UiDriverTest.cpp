@@ -1,6 +1,8 @@
 // The UI driver: what it reports of the open forms and what the player's hands can do.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 
 #include "core/launch/AndroidExitUI.h"
@@ -352,23 +354,28 @@ TEST_F(UiDriverTest, DescribesRewardCellsCurrencyCellsAndIconsInFlight) {
     RewardFlyManager::Dispose();
     RewardFlyManager::Instance().Init(panel);
 
-    auto describe = [&](const std::string& path) { return Widget(*driver->Describe(10001), path); };
-    ASSERT_NE(describe("panel/Reward"), nullptr);
+    // A copy: the description is gone after the call.
+    auto describe = [&](const std::string& path) -> std::optional<WidgetInfo> {
+        const std::optional<FormDescription> d = driver->Describe(10001);
+        const WidgetInfo* w = d ? Widget(*d, path) : nullptr;
+        return w ? std::optional<WidgetInfo>(*w) : std::nullopt;
+    };
+    ASSERT_NE(describe("panel/Reward"), std::nullopt);
     EXPECT_EQ(describe("panel/Reward")->kind, WidgetKind::Reward);
     EXPECT_EQ(describe("panel/Reward")->text, "Coin +1.5K");
     EXPECT_FALSE(describe("panel/Reward")->isOn);
-    EXPECT_EQ(describe("panel/Reward/TextBg/NumText"), nullptr) << "a cell is one line";
+    EXPECT_EQ(describe("panel/Reward/TextBg/NumText"), std::nullopt) << "a cell is one line";
     cell.SetClaim(true);
     EXPECT_TRUE(describe("panel/Reward")->isOn);
     EXPECT_EQ(describe("panel/Coins")->kind, WidgetKind::Currency);
     EXPECT_EQ(describe("panel/Coins")->text, "Cash 2.5K");
-    EXPECT_EQ(describe("panel/FlyElement"), nullptr) << "icons waiting in the pool are not listed";
+    EXPECT_EQ(describe("panel/FlyElement"), std::nullopt) << "icons waiting in the pool are not listed";
     RewardFlyManager::Instance().GetFlySequence({0, 0}, {0, 300}, {}, 3, {});
     StepSeconds(0.2);
-    ASSERT_NE(describe("panel/FlyElement"), nullptr);
+    ASSERT_NE(describe("panel/FlyElement"), std::nullopt);
     EXPECT_EQ(describe("panel/FlyElement")->kind, WidgetKind::FlyIcon);
     StepSeconds(2.0);
-    EXPECT_EQ(describe("panel/FlyElement"), nullptr);
+    EXPECT_EQ(describe("panel/FlyElement"), std::nullopt);
     RewardFlyManager::Dispose();
 }
 
