@@ -27,6 +27,9 @@ const char* KindName(WidgetKind kind) {
         case WidgetKind::Badge: return "badge";
         case WidgetKind::Progress: return "bar";
         case WidgetKind::Countdown: return "timer";
+        case WidgetKind::Reward: return "reward";
+        case WidgetKind::Currency: return "coins";
+        case WidgetKind::FlyIcon: return "flying";
     }
     return "node";
 }
@@ -77,8 +80,9 @@ void CommandRunner::PrintForms() {
     }
     for (const OpenFormInfo& f : forms) {
         _out << fmt::format("{:<10} #{:<4} {:>7} {}{}\n", Printable(f.group), f.serialId, f.formId, Printable(f.name),
-                            f.loading ? " (loading)"
-                                      : (f.closing ? " (closing)" : (f.animationFinished ? "" : " (opening)")));
+                            (f.loading ? " (loading)"
+                                       : (f.closing ? " (closing)" : (f.animationFinished ? "" : " (opening)"))) +
+                                (f.flyingIcons > 0 ? fmt::format(" ({} icons flying)", f.flyingIcons) : std::string()));
     }
 }
 
@@ -103,6 +107,11 @@ CommandOutcome CommandRunner::Show(int32_t formId) {
             case WidgetKind::Badge: line += w.text.empty() ? " (none)" : " " + w.text; break;
             case WidgetKind::Progress: line += fmt::format(" {:.2f}", w.value); break;
             case WidgetKind::Countdown: line += " \"" + w.text + "\""; break;
+            case WidgetKind::Reward: line += " " + Printable(w.text) + (w.isOn ? " (claimed)" : ""); break;
+            case WidgetKind::Currency: line += " " + Printable(w.text); break;
+            case WidgetKind::FlyIcon:
+                line += w.sprite.empty() ? " (no sprite)" : " " + Printable(w.atlas + "/" + w.sprite);
+                break;
             default: break;
         }
         if (w.kind == WidgetKind::Button || w.kind == WidgetKind::Toggle || w.kind == WidgetKind::Slider ||

@@ -6,6 +6,9 @@
 #include "core/launch/VideoPlayerUI.h"
 #include "ui/FeedbackUI.h"
 #include "ui/effects/ParticlePrefab.h"
+#include "ui/rewards/DynamicCurrency.h"
+#include "ui/rewards/GeneralRewardUI.h"
+#include "ui/rewards/RewardItemShow.h"
 #include "ui/widgets/UniversalBubble.h"
 
 namespace QXGame {
@@ -18,12 +21,16 @@ void RegisterGameFormTemplates() {
     AndroidExitUI::RegisterTemplate();
     VideoPlayerUI::RegisterTemplate();
     FeedbackUI::RegisterTemplate();
+    GeneralRewardUI::RegisterTemplate();
 }
 
 const std::vector<PoolTemplate>& GamePoolTemplates() {
     static const std::vector<PoolTemplate> templates = {
         {UniversalBubble::AssetId, UniversalBubble::AssetPath.data()},
         {UniversalBubble::WideAssetId, UniversalBubble::WideAssetPath.data()},
+        {DynamicCurrencyGroup::AssetId, DynamicCurrencyGroup::AssetPath.data()},
+        {RewardIconPrefab::AssetId, RewardIconPrefab::AssetPath.data()},
+        {RewardsBubble::BubbleAssetId, RewardsBubble::BubbleAssetPath.data()},
         {60001, "Assets/GameAsset/Prefabs/Effect/EffectGiftCrown.prefab"},
         {60002, "Assets/GameAsset/Prefabs/Effect/EffectGiftDiamond.prefab"},
         {60003, "Assets/GameAsset/Prefabs/Effect/EffectGiftFireworks.prefab"},
@@ -36,6 +43,9 @@ const std::vector<PoolTemplate>& GamePoolTemplates() {
 void RegisterGamePoolTemplates() {
     // One line per pooled class; its asset ids go into GamePoolTemplates above.
     UniversalBubble::RegisterTemplates();
+    DynamicCurrencyGroup::RegisterTemplate();
+    RewardIconPrefab::RegisterTemplate();
+    RewardsBubble::RegisterTemplate();
     // The effects: pooled UI particles of one burst each.
     for (const PoolTemplate& t : GamePoolTemplates())
         if (t.assetId >= 60000 && t.assetId < 70000) UIParticlePrefab::RegisterTemplate(t.assetPath, 1.5f);

@@ -15,18 +15,21 @@
 // without its item row, or a record without the extra ints its row asks for, changes and counts
 // nothing, silently. Nothing here raises an event except NotifyItem.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/kernel/Vec.h"
+#include "platform/ui/Tween.h"
 #include "tables/DataRows.h"
 #include "ui/GameItemType.h"
 
 namespace QXGame {
 
 namespace Platform {
+class Image;
 class Text;
 }
 
@@ -93,6 +96,23 @@ public:
     }
     // The background sprite of the kind's colour class; an empty name outside Blue..Yellow.
     static GameItemSprite GetBgSprite(GameItemType gameItemType, const std::vector<std::int32_t>& customDataInt = {});
+
+    // Puts the kind's icon on the image (left alone when the data check fails).
+    static void SetGameItemSprite(Platform::Image& image, GameItemType gameItemType,
+                                  const std::vector<std::int32_t>& customDataInt = {},
+                                  std::string_view extraSpriteName = {});
+
+    // Flies icons of an item the caller has already added from the start (world origin when
+    // none) to the currency cell of the kind, else to the fly target of the kind's function.
+    // The counter announces the amount held now when the first icon lands. No destination: logged,
+    // announced at once and allRewardCompleteAction run. An empty handle when nothing flies.
+    static Platform::Sequence FlyItem(GameItemType gameItemType, std::int64_t num,
+                                      std::optional<Platform::Vec3> startWorldPosition = std::nullopt,
+                                      const std::vector<std::int32_t>& datas = {},
+                                      std::optional<Platform::Vec3> endWorldPosition = std::nullopt,
+                                      std::function<void()> allRewardCompleteAction = {});
+    static const GameItemData& FlyItem(const GameItemData& item,
+                                       std::optional<Platform::Vec3> startWorldPosition = std::nullopt);
 
     // The item row of a kind, or nullptr.
     static const DRGameItem* GetDRGameItem(GameItemType gameItemType);

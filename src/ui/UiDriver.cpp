@@ -20,6 +20,9 @@
 #include "ui/UGuiForm.h"
 #include "ui/ProgressLiner.h"
 #include "ui/UIComponentExtend.h"
+#include "ui/rewards/DynamicCurrency.h"
+#include "ui/rewards/RewardFly.h"
+#include "ui/rewards/RewardItemShow.h"
 #include "ui/widgets/RedPoint.h"
 #include "ui/widgets/UniversalTimeCountdown.h"
 
@@ -46,6 +49,8 @@ OpenFormInfo InfoOf(const Platform::UIForm& form) {
     info.animationFinished = logic ? logic->UIAnimationFinish() : true;
     const auto* raycaster = form.gameObject() ? form.gameObject()->GetComponent<Platform::GraphicRaycaster>() : nullptr;
     info.closing = info.animationFinished && raycaster && !raycaster->Enabled();
+    if (info.formId == static_cast<int32_t>(UIFormType::UIFloatForm) && RewardFlyManager::HasInstance())
+        info.flyingIcons = static_cast<int32_t>(RewardFlyManager::Instance().FlyingElements().size());
     return info;
 }
 
@@ -74,6 +79,32 @@ void Walk(const UGuiForm& form, const GameObject& root, const GameObject& node, 
         w.tag = TagOf(form, node);
         w.active = node.ActiveInHierarchy();
         bool operable = false;
+        // Cells are listed as one line each, without their parts.
+        if (auto* reward = node.GetComponent<RewardItemShow>()) {
+            w.kind = WidgetKind::Reward;
+            const std::string amount = reward->numText ? reward->numText->VisibleText() : std::string();
+            w.text = GameItemTypeName(reward->GetGameItemData().GameItemType) + (amount.empty() ? "" : " " + amount);
+            w.isOn = reward->IsClaimShown();
+            out.push_back(std::move(w));
+            return;
+        }
+        if (auto* currency = node.GetComponent<DynamicCurrencyCell>()) {
+            w.kind = WidgetKind::Currency;
+            const Platform::Text* t = currency->TextPublic();
+            w.text = GameItemTypeName(currency->GameItemType()) + " " + (t ? t->VisibleText() : std::string());
+            out.push_back(std::move(w));
+            return;
+        }
+        if (auto* flying = node.GetComponent<FlyElement>()) {
+            if (!node.ActiveSelf()) return;  // waiting in the pool
+            w.kind = WidgetKind::FlyIcon;
+            if (const Platform::Image* image = flying->image.Get()) {
+                w.atlas = image->AtlasName();
+                w.sprite = image->SpriteName();
+            }
+            out.push_back(std::move(w));
+            return;
+        }
         if (auto* badge = node.GetComponent<RedPoint>()) {
             w.kind = WidgetKind::Badge;
             switch (badge->Shown()) {

@@ -34,11 +34,17 @@ struct OpenFormInfo {
     // Open, its opening over, and its raycaster switched off: a dialog playing its closing
     // animation (it leaves the list when that ends).
     bool closing = false;
+    // Reward icons in the air (shown on the float form, where they fly).
+    int32_t flyingIcons = 0;
 };
 
 // Badge: text is what it shows ("new", the number, "dot", "!", empty for nothing); Progress: value
-// is the bar's fraction; Countdown: text is its time text.
-enum class WidgetKind { Node, Text, Button, Toggle, Slider, InputField, Image, Badge, Progress, Countdown };
+// is the bar's fraction; Countdown: text is its time text; Reward: a reward cell, text is its item
+// and amount ("Coin +40"), isOn its claimed mark; Currency: a currency cell, text is its currency
+// and short number ("Cash 2.5K"); FlyIcon: a reward icon in flight, atlas and sprite its icon.
+// The parts of a reward or currency cell are not listed, nor the fly icons waiting in their pool.
+enum class WidgetKind { Node, Text, Button, Toggle, Slider, InputField, Image, Badge, Progress, Countdown, Reward,
+                        Currency, FlyIcon };
 
 struct WidgetInfo {
     WidgetKind kind = WidgetKind::Node;

@@ -1,12 +1,17 @@
 // The UI driver: what it reports of the open forms and what the player's hands can do.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 
 #include "core/launch/AndroidExitUI.h"
 #include "ui/FormTestFixture.h"
 #include "platform/kernel/Host.h"
 #include "ui/UiDriver.h"
+#include "ui/rewards/DynamicCurrency.h"
+#include "ui/rewards/RewardFly.h"
+#include "ui/rewards/RewardItemShow.h"
 #include "ui/ProgressLiner.h"
 #include "ui/widgets/RedPoint.h"
 #include "ui/widgets/UniversalTimeCountdown.h"
@@ -337,6 +342,42 @@ TEST_F(UiDriverTest, TheExitDialogsMaskCoversTheFormsBelow) {
 
 namespace QXGame {
 namespace {
+
+TEST_F(UiDriverTest, DescribesRewardCellsCurrencyCellsAndIconsInFlight) {
+    Open(10001);
+    ASSERT_TRUE(driver->UntilForm(10001, 0.5));
+    GameObject& panel = *driver->FindForm(10001)->gameObject()->Find("panel");
+    RewardItemShow& cell = RewardItemShow::Build(Platform::UIBuild::Node(panel, "Reward"));
+    cell.Init(GameItemData{GameItemType::Coin, 1500, {}, {}});
+    DynamicCurrencyCell& coins = DynamicCurrencyCell::Build(Platform::UIBuild::Node(panel, "Coins"));
+    coins.Init(CurrencyStruct(GameItemType::Cash, [] { return int64_t{2500}; }));
+    RewardFlyManager::Dispose();
+    RewardFlyManager::Instance().Init(panel);
+
+    // A copy: the description is gone after the call.
+    auto describe = [&](const std::string& path) -> std::optional<WidgetInfo> {
+        const std::optional<FormDescription> d = driver->Describe(10001);
+        const WidgetInfo* w = d ? Widget(*d, path) : nullptr;
+        return w ? std::optional<WidgetInfo>(*w) : std::nullopt;
+    };
+    ASSERT_NE(describe("panel/Reward"), std::nullopt);
+    EXPECT_EQ(describe("panel/Reward")->kind, WidgetKind::Reward);
+    EXPECT_EQ(describe("panel/Reward")->text, "Coin +1.5K");
+    EXPECT_FALSE(describe("panel/Reward")->isOn);
+    EXPECT_EQ(describe("panel/Reward/TextBg/NumText"), std::nullopt) << "a cell is one line";
+    cell.SetClaim(true);
+    EXPECT_TRUE(describe("panel/Reward")->isOn);
+    EXPECT_EQ(describe("panel/Coins")->kind, WidgetKind::Currency);
+    EXPECT_EQ(describe("panel/Coins")->text, "Cash 2.5K");
+    EXPECT_EQ(describe("panel/FlyElement"), std::nullopt) << "icons waiting in the pool are not listed";
+    RewardFlyManager::Instance().GetFlySequence({0, 0}, {0, 300}, {}, 3, {});
+    StepSeconds(0.2);
+    ASSERT_NE(describe("panel/FlyElement"), std::nullopt);
+    EXPECT_EQ(describe("panel/FlyElement")->kind, WidgetKind::FlyIcon);
+    StepSeconds(2.0);
+    EXPECT_EQ(describe("panel/FlyElement"), std::nullopt);
+    RewardFlyManager::Dispose();
+}
 
 TEST_F(UiDriverTest, DescribesBadgesBarsCountdownsAndOpenedPages) {
     Open(10001);
