@@ -6,6 +6,9 @@
 #include "core/launch/VideoPlayerUI.h"
 #include "ui/FeedbackUI.h"
 #include "ui/effects/ParticlePrefab.h"
+#include "ui/home/SettingDialog.h"
+#include "ui/home/UIFloatForm.h"
+#include "ui/home/UIMainForm.h"
 #include "ui/widgets/UniversalBubble.h"
 
 namespace QXGame {
@@ -18,6 +21,9 @@ void RegisterGameFormTemplates() {
     AndroidExitUI::RegisterTemplate();
     VideoPlayerUI::RegisterTemplate();
     FeedbackUI::RegisterTemplate();
+    SettingDialog::RegisterTemplate();
+    UIMainForm::RegisterTemplate();
+    UIFloatForm::RegisterTemplate();
 }
 
 const std::vector<PoolTemplate>& GamePoolTemplates() {
