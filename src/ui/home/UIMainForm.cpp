@@ -6,7 +6,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/Widgets.h"
+#include "platform/framework/GameEntry.h"
 #include "ui/FormTemplates.h"
+#include "ui/UIComponentExtend.h"
 #include "ui/widgets/UniversalBubble.h"
 
 namespace QXGame {
@@ -29,6 +31,12 @@ void UIMainForm::ChooseAnchor() {
     _shownAnchorId = ChooseShownAnchor(anchors, current, completed);
     if (_shownAnchorId > 0)
         if (AnchorData* data = anchors->GetAnchorData(_shownAnchorId)) _shownClothesId = data->GetSelectClothesPathID();
+}
+
+UIMainForm::UIMainForm() {
+    RegisterClick("Setting", [] {
+        if (GameEntry::UI) UIComponentExtend::OpenUIForm(*GameEntry::UI, UIFormType::SettingUI);
+    });
 }
 
 void UIMainForm::OnOpen(const std::any& userData) {
@@ -73,6 +81,9 @@ void UIMainForm::RegisterTemplate() {
         [](GameObject& root, UIMainForm& form) {
             using namespace Platform;
             form.enterButtonParent = UIBuild::Node(root, "EnterButtons").Ref();
+            auto& setting = UIBuild::Widget<Button>(root, "SettingButton");
+            UIBuild::Widget<Image>(root, "SettingButton");
+            UIBuild::Bind(root, "Setting", setting);
             form.currencyGroup = UIBuild::Node(root, "CurrencyGroup").Ref();
             auto& figure = UIBuild::Widget<Button>(root, "AnchorFigure");
             UIBuild::Widget<Image>(root, "AnchorFigure");

@@ -42,6 +42,8 @@ public:
     // the completed plan's anchor when it has a record, else 0 (no figure).
     static int32_t ChooseShownAnchor(AnchorProxy* anchors, int32_t currentPlanAnchor, int32_t completedPlanAnchor);
 
+    UIMainForm();
+
     Platform::GameObjectRef enterButtonParent;
     Platform::GameObjectRef currencyGroup;
     Platform::GameObjectRef anchorFigure;
