@@ -9,6 +9,7 @@
 #include "ui/home/SettingDialog.h"
 #include "ui/home/UIFloatForm.h"
 #include "ui/home/UIMainForm.h"
+#include "ui/popup/Toast.h"
 #include "ui/widgets/UniversalBubble.h"
 
 namespace QXGame {
@@ -24,6 +25,7 @@ void RegisterGameFormTemplates() {
     SettingDialog::RegisterTemplate();
     UIMainForm::RegisterTemplate();
     UIFloatForm::RegisterTemplate();
+    GlobalToast::RegisterTemplate();
 }
 
 const std::vector<PoolTemplate>& GamePoolTemplates() {
@@ -35,6 +37,10 @@ const std::vector<PoolTemplate>& GamePoolTemplates() {
         {60003, "Assets/GameAsset/Prefabs/Effect/EffectGiftFireworks.prefab"},
         {60101, "Assets/GameAsset/Prefabs/Effect/LiveDataRewadTail.prefab"},
         {60102, "Assets/GameAsset/Prefabs/Effect/EffectChangeClothes.prefab"},
+        {UnifyToastPrefab::DefaultAssetId, "Assets/GameAsset/Prefabs/Toast/UnifyToastPrefab.prefab"},
+        {UnifyToastPrefab::AnchorLevelUpAssetId, "Assets/GameAsset/Prefabs/Toast/AnchorLevelUpToast.prefab"},
+        {UnifyToastPrefab::PlainAssetId, "Assets/GameAsset/Prefabs/Toast/ToastPrefab.prefab"},
+        {UnifyToastPrefab::AnchorBuffAssetId, "Assets/GameAsset/Prefabs/Toast/AnchorBuffToastPrefab.prefab"},
     };
     return templates;
 }
@@ -42,6 +48,7 @@ const std::vector<PoolTemplate>& GamePoolTemplates() {
 void RegisterGamePoolTemplates() {
     // One line per pooled class; its asset ids go into GamePoolTemplates above.
     UniversalBubble::RegisterTemplates();
+    UnifyToastPrefab::RegisterTemplates();
     // The effects: pooled UI particles of one burst each.
     for (const PoolTemplate& t : GamePoolTemplates())
         if (t.assetId >= 60000 && t.assetId < 70000) UIParticlePrefab::RegisterTemplate(t.assetPath, 1.5f);
