@@ -37,22 +37,36 @@ void SetTextLocal(Platform::Text* text, const std::string& localKey) {
 
 // ---------------------------------------------------------------------------------------------
 
-void StateSwitchButtonCell::Init(SettingButtonData data) {
-    _settingButtonData = std::move(data);
-    gameObject()->SetName(_settingButtonData.Name);
+namespace {
+
+// What both cells do on Init: name the object after the entry, make the button run the cell's
+// click (replacing any handler an earlier Init left) and set the label.
+template <class Cell>
+void InitCell(Cell& cell, Platform::Button* button, Platform::Text* text, const SettingButtonData& data) {
+    cell.gameObject()->SetName(data.Name);
     if (button) {
         button->onClick.RemoveAllListeners();
-        Platform::ComponentRef<StateSwitchButtonCell> self(this);
+        Platform::ComponentRef<Cell> self(&cell);
         button->onClick.AddListener([self] {
-            StateSwitchButtonCell* cell = self.Get();
-            if (!cell) return;
-            if (cell->_settingButtonData.ClickAction) cell->_settingButtonData.ClickAction();
-            if (StateSwitchButtonCell* still = self.Get()) still->RefreshUI();
+            if (Cell* c = self.Get()) c->OnClick();
         });
     }
-    SetTextLocal(text, _settingButtonData.InfoLocalKey);
+    SetTextLocal(text, data.InfoLocalKey);
+}
+
+}  // namespace
+
+void StateSwitchButtonCell::Init(SettingButtonData data) {
+    _settingButtonData = std::move(data);
+    InitCell(*this, button, text, _settingButtonData);
     if (icon) ImageExtension::SetSprite(*icon, AtlasID::SettingDialog, "icon_" + _settingButtonData.Name);
     RefreshUI();
+}
+
+void StateSwitchButtonCell::OnClick() {
+    Platform::ComponentRef<StateSwitchButtonCell> self(this);
+    if (_settingButtonData.ClickAction) _settingButtonData.ClickAction();
+    if (StateSwitchButtonCell* still = self.Get()) still->RefreshUI();
 }
 
 bool StateSwitchButtonCell::IsOn() const {
@@ -67,16 +81,11 @@ void StateSwitchButtonCell::RefreshUI() {
 
 void SettingButtonCell::Init(SettingButtonData data) {
     _settingButtonData = std::move(data);
-    gameObject()->SetName(_settingButtonData.Name);
-    if (button) {
-        button->onClick.RemoveAllListeners();
-        Platform::ComponentRef<SettingButtonCell> self(this);
-        button->onClick.AddListener([self] {
-            if (SettingButtonCell* cell = self.Get(); cell && cell->_settingButtonData.ClickAction)
-                cell->_settingButtonData.ClickAction();
-        });
-    }
-    SetTextLocal(text, _settingButtonData.InfoLocalKey);
+    InitCell(*this, button, text, _settingButtonData);
+}
+
+void SettingButtonCell::OnClick() {
+    if (_settingButtonData.ClickAction) _settingButtonData.ClickAction();
 }
 
 // ---------------------------------------------------------------------------------------------

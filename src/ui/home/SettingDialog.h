@@ -44,6 +44,8 @@ public:
     Platform::Image* icon = nullptr;
 
     void Init(SettingButtonData data);
+    // The button's click: the entry's action, then RefreshUI.
+    void OnClick();
     void RefreshUI();
     bool IsOn() const;
     const SettingButtonData& Data() const { return _settingButtonData; }
@@ -61,6 +63,8 @@ public:
     ButtonWithScale* button = nullptr;
 
     void Init(SettingButtonData data);
+    // The button's click: the entry's action.
+    void OnClick();
     const SettingButtonData& Data() const { return _settingButtonData; }
 
     void Spawn() override {}
