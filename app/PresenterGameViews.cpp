@@ -1,15 +1,27 @@
 #include "PresenterGameViews.h"
 
+#include <algorithm>
+
 #include "core/states/GameStateManager.h"
 #include "core/data/ProxyManager.h"
 #include "ui/GameItemProxy.h"
 #include "ui/GameItemType.h"
+#include "ui/UIHelper.h"
+#include "ui/popup/Toast.h"
 
 namespace QXGame::App {
 
 std::optional<std::string> CurrentGameStateName() {
     if (!GameStateManager::Machine()) return std::nullopt;
     return GameStateManager::CurrentStateName();
+}
+
+std::vector<ToastLine> ShownToasts() {
+    std::vector<ToastLine> lines;
+    for (UGuiForm* form : UIHelper::GetCurrentOpenUIForm("Toast"))
+        if (auto* toast = dynamic_cast<GlobalToast*>(form)) lines.push_back({toast->ToastSerial(), toast->Content()});
+    std::sort(lines.begin(), lines.end(), [](const ToastLine& a, const ToastLine& b) { return a.serial < b.serial; });
+    return lines;
 }
 
 std::optional<std::vector<ItemLine>> ItemCounts() {

@@ -14,7 +14,15 @@ struct ItemLine {
     int64_t count = 0;
 };
 
+// One toast on the screen; `serial` grows with every toast shown in the run.
+struct ToastLine {
+    uint64_t serial = 0;
+    std::string text;
+};
+
 std::optional<std::string> CurrentGameStateName();
+// The toasts up now, oldest first.
+std::vector<ToastLine> ShownToasts();
 std::optional<std::vector<ItemLine>> ItemCounts();
 
 }  // namespace QXGame::App

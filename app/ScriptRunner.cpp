@@ -126,6 +126,12 @@ CommandOutcome CommandRunner::Show(int32_t formId) {
 CommandOutcome CommandRunner::Execute(const Command& c) {
     const CommandOutcome outcome = Run(c);
     for (const std::string& url : _driver.TakeOpenedUrls()) _out << "opened in the browser: " << url << "\n";
+    // Each toast once, while it is up.
+    for (const ToastLine& toast : ShownToasts()) {
+        if (toast.serial <= _lastToastSerial) continue;
+        _out << "toast: " << Printable(toast.text) << "\n";
+        _lastToastSerial = toast.serial;
+    }
     return outcome;
 }
 

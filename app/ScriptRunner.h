@@ -3,6 +3,7 @@
 // script mode share it; they differ only in what a failure does (the shell goes on, a script
 // stops with a non-zero exit). Both end once a stop was asked for (the driver's stop check) or
 // the game asked to quit (the exit dialog's confirm): the caller then delivers the quit.
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ private:
 
     UiDriver& _driver;
     std::ostream& _out;
+    uint64_t _lastToastSerial = 0;
     // expect-fail runs its command with failures kept here instead of printed.
     bool _holdFailures = false;
     std::string _heldFailure;

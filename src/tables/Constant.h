@@ -165,6 +165,9 @@ struct Constant {
 
     struct Config {
         static constexpr std::string_view Game_DefaultNicknames = "Game.DefaultNicknames";
+        // The two pages the settings dialog links to (absolute http or https addresses).
+        static constexpr std::string_view Link_LicenceAgreement = "Link.LicenceAgreement";
+        static constexpr std::string_view Link_PrivacyPolicy = "Link.PrivacyPolicy";
     };
 };
 

@@ -1436,7 +1436,7 @@ void RuleGlobalConfig(const ContentSet& c, Diags& d) {
         d.push_back({path.string(), 0, 0, "the global configuration is missing from the config folder"});
         return;
     }
-    std::set<std::string> names;
+    std::map<std::string, std::string> names;
     auto lines = SplitLines(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view line = lines[i];
@@ -1447,12 +1447,24 @@ void RuleGlobalConfig(const ContentSet& c, Diags& d) {
             d.push_back({path.string(), lineNo, 0, "a configuration row has exactly 4 fields"});
             continue;
         }
-        if (!names.insert(std::string(fields[2])).second) {
+        if (!names.emplace(std::string(fields[2]), std::string(fields[3])).second) {
             d.push_back({path.string(), lineNo, 0, "configuration name " + std::string(fields[2]) + " is defined twice"});
         }
     }
     if (!names.count("Game.DefaultNicknames")) {
         d.push_back({path.string(), 0, 0, "Game.DefaultNicknames, the new player's name, is not defined"});
+    }
+    // The settings dialog's two links open only absolute http or https addresses.
+    for (const char* link : {"Link.LicenceAgreement", "Link.PrivacyPolicy"}) {
+        auto it = names.find(link);
+        if (it == names.end()) {
+            d.push_back({path.string(), 0, 0, std::string(link) + ", a page the settings dialog links to, is not defined"});
+            continue;
+        }
+        const std::string& url = it->second;
+        const bool web = (url.rfind("https://", 0) == 0 && url.size() > 8) || (url.rfind("http://", 0) == 0 && url.size() > 7);
+        if (!web || url.find(' ') != std::string::npos)
+            d.push_back({path.string(), 0, 0, std::string(link) + " is not an absolute http or https address: " + url});
     }
 }
 

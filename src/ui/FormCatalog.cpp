@@ -8,7 +8,12 @@
 #include "ui/effects/ParticlePrefab.h"
 #include "ui/rewards/DynamicCurrency.h"
 #include "ui/rewards/GeneralRewardUI.h"
+#include "ui/rewards/RewardFly.h"
 #include "ui/rewards/RewardItemShow.h"
+#include "ui/home/SettingDialog.h"
+#include "ui/home/UIFloatForm.h"
+#include "ui/home/UIMainForm.h"
+#include "ui/popup/Toast.h"
 #include "ui/widgets/UniversalBubble.h"
 
 namespace QXGame {
@@ -22,6 +27,13 @@ void RegisterGameFormTemplates() {
     VideoPlayerUI::RegisterTemplate();
     FeedbackUI::RegisterTemplate();
     GeneralRewardUI::RegisterTemplate();
+    SettingDialog::RegisterTemplate();
+    UIMainForm::RegisterTemplate();
+    UIFloatForm::RegisterTemplate();
+    GlobalToast::RegisterTemplate();
+    // Flying icons are laid out on the float form's layer as soon as that form exists.
+    if (!UIFloatForm::LayerCreated)
+        UIFloatForm::LayerCreated = [](Platform::GameObject& layer) { RewardFlyManager::Instance().Init(layer); };
 }
 
 const std::vector<PoolTemplate>& GamePoolTemplates() {
@@ -36,6 +48,10 @@ const std::vector<PoolTemplate>& GamePoolTemplates() {
         {60003, "Assets/GameAsset/Prefabs/Effect/EffectGiftFireworks.prefab"},
         {60101, "Assets/GameAsset/Prefabs/Effect/LiveDataRewadTail.prefab"},
         {60102, "Assets/GameAsset/Prefabs/Effect/EffectChangeClothes.prefab"},
+        {UnifyToastPrefab::DefaultAssetId, "Assets/GameAsset/Prefabs/Toast/UnifyToastPrefab.prefab"},
+        {UnifyToastPrefab::AnchorLevelUpAssetId, "Assets/GameAsset/Prefabs/Toast/AnchorLevelUpToast.prefab"},
+        {UnifyToastPrefab::PlainAssetId, "Assets/GameAsset/Prefabs/Toast/ToastPrefab.prefab"},
+        {UnifyToastPrefab::AnchorBuffAssetId, "Assets/GameAsset/Prefabs/Toast/AnchorBuffToastPrefab.prefab"},
     };
     return templates;
 }
@@ -46,6 +62,7 @@ void RegisterGamePoolTemplates() {
     DynamicCurrencyGroup::RegisterTemplate();
     RewardIconPrefab::RegisterTemplate();
     RewardsBubble::RegisterTemplate();
+    UnifyToastPrefab::RegisterTemplates();
     // The effects: pooled UI particles of one burst each.
     for (const PoolTemplate& t : GamePoolTemplates())
         if (t.assetId >= 60000 && t.assetId < 70000) UIParticlePrefab::RegisterTemplate(t.assetPath, 1.5f);

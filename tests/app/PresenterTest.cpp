@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIBuild.h"
 #include "ui/ProgressLiner.h"
+#include "ui/popup/Toast.h"
 #include "ui/widgets/OpenHyperlink.h"
 #include "ui/widgets/RedPoint.h"
 
@@ -324,6 +325,31 @@ TEST_F(PresenterScriptTest, ShowsBadgesBarsAndEveryPageTheGameOpened) {
     EXPECT_NE(out.str().find("badge   Badge new"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("bar     Bar 0.50"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("opened in the browser: https://example.org/help"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace QXGame::App
+
+namespace QXGame::App {
+namespace {
+
+// A toast form of the test's own (its pooled text is not needed to say what it shows).
+TEST_F(PresenterScriptTest, PrintsEachToastOnceWhileItIsUp) {
+    Testing::TestForm toast(10004, "Toast", false, true);
+    toast.registered = false;
+    AddForm(toast);
+    FormTemplates::Register<GlobalToast>(10004, PathOf(10004));
+    GlobalToast::Toast("Reach");
+    // One script: the toast is printed when it is up, once, and not after it has gone.
+    EXPECT_EQ(Run("step 2\nstep 2\nwait 3\nwait 1\nstep 2\n"), 0) << out.str();
+    const std::string shown = out.str();
+    const size_t at = shown.find("toast: Reach");
+    ASSERT_NE(at, std::string::npos) << shown;
+    EXPECT_EQ(at, shown.rfind("toast: Reach")) << "printed once: " << shown;
+    EXPECT_LT(at, shown.find("> step 2", shown.find("> step 2") + 1)) << "printed by the first command: " << shown;
+    EXPECT_EQ(Form(10004), nullptr);
+    ToastManager::Dispose();
+    FormTemplates::Unregister(10004);
 }
 
 }  // namespace

@@ -315,6 +315,10 @@ TEST_F(ContentFixture, CompanionFileRulesCatchTheirFaults) {
          "Game.DefaultNicknames"},
         {"config", "config/GlobalConfig.csv", "|Game.DefaultNicknames|", "|Game.DefaultNicknames|x|",
          "exactly 4 fields"},
+        {"config", "config/GlobalConfig.csv", "|Link.PrivacyPolicy|", "|Link.Privacy|",
+         "Link.PrivacyPolicy, a page the settings dialog links to, is not defined"},
+        {"config", "config/GlobalConfig.csv", "|Link.LicenceAgreement|https://", "|Link.LicenceAgreement|javascript:",
+         "Link.LicenceAgreement is not an absolute http or https address"},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(std::string(c.family) + ": " + c.message);

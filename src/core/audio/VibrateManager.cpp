@@ -3,10 +3,19 @@
 #include <limits>
 
 #include "core/audio/NativeSample.h"
+#include "platform/framework/GameEntry.h"
+#include "platform/storage/SettingsStore.h"
+#include "tables/Constant.h"
 
 namespace QXGame {
 
+bool VibrateManager::IsVibrationMute() {
+    // Absent means muted: vibration is off until the player switches it on in the settings.
+    return !GameEntry::Setting || GameEntry::Setting->GetBool(Constant::Setting::VibrationMuted, true);
+}
+
 void VibrateManager::PlayOnce() {
+    if (IsVibrationMute()) return;
     isPlaying = true;
     timer = 0.0f;
     totalTime = VibrateOnceTime;
@@ -18,6 +27,7 @@ void VibrateManager::PlayOnce() {
 void VibrateManager::PlayOnceMerge() { PlayOnce(); }
 
 void VibrateManager::PlayOnceStrength() {
+    if (IsVibrationMute()) return;
     PlayOnce();
     androidAmplitude = 140;
     iOSAmplitude = 1;
@@ -28,6 +38,7 @@ void VibrateManager::PlayOnceIfNotPlaying() {
 }
 
 void VibrateManager::PlayVibrateLoop() {
+    if (IsVibrationMute()) return;
     isPlaying = true;
     timer = 0.0f;
     totalTime = std::numeric_limits<float>::max();
@@ -49,7 +60,8 @@ void VibrateManager::Update(float deltaTime) {
     }
     timer = VibrateOnceTime + VibrateInterval;
     totalTime -= timer;
-    if (totalTime < 0.0f) {
+    // Switched off while a loop was running: the loop ends at its next pulse.
+    if (totalTime < 0.0f || IsVibrationMute()) {
         isPlaying = false;
         return;
     }

@@ -7,6 +7,8 @@
 #include "core/audio/BGMManager.h"
 #include "core/tools/DebugTool.h"
 #include "core/tools/EventSystemTool.h"
+#include "core/time/TimeHelper.h"
+#include "ui/popup/UIPopupManager.h"
 #include "platform/framework/GameEntry.h"
 #include "core/states/GameStateManager.h"
 #include "core/launch/LaunchPage.h"
@@ -216,6 +218,7 @@ GameFramework::~GameFramework() {
     BGMManager::Dispose();
     SoundExtension::ResetRunState();
     GameStateManager::ResetRunState();
+    UIPopupManager::ResetRunState();
     LaunchPage::IsClickStartButton = false;
     DebugTool::EnableLog = _debugToolSwitches[0];
     DebugTool::EnableWarning = _debugToolSwitches[1];
@@ -231,6 +234,9 @@ void GameFramework::Start() {
     InstallDebugger();
     RegisterGameFormTemplates();
     RegisterGamePoolTemplates();
+    // The start-of-game and new-day popups, unless a caller (a test) installed its own.
+    if (!ProcedureMainGame::StartUpPopupHook) ProcedureMainGame::StartUpPopupHook = [] { UIPopupManager::UIPopup(StartType::Cold); };
+    if (!TimeHelper::NextDayOpenUIHook) TimeHelper::NextDayOpenUIHook = [] { UIPopupManager::NextDayOpenUI(); };
     // No video file ships with this build: the launch video is a clip of its length.
     Platform::VideoClipCatalog::Register(std::string(LaunchVideoFile), Platform::VideoClipInfo{LaunchVideoSeconds});
     _procedures->AddProcedure<ProcedureLaunch>(_options.editorResourceMode ? _options.editorLanguage : std::nullopt);

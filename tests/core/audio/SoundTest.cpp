@@ -167,15 +167,17 @@ TEST_F(SoundTest, AClipOfKnownLengthEndsUnlessItLoops) {
     EXPECT_TRUE(sound->IsPlaying(loop));
 }
 
-class VibrateTest : public HostFixture {
+class VibrateTest : public SoundTestFixture {
 protected:
     void SetUp() override {
-        HostFixture::SetUp();
+        SoundTestFixture::SetUp();
         VibrateManager::Dispose();
+        // The player has switched vibration on.
+        settings->SetBool(Constant::Setting::VibrationMuted, false);
     }
     void TearDown() override {
         VibrateManager::Dispose();
-        HostFixture::TearDown();
+        SoundTestFixture::TearDown();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) VibrateManager::Instance().Update(1.0f / 60.0f);
@@ -218,6 +220,48 @@ TEST_F(VibrateTest, ALoopPulsesUntilStoppedAndPlayOnceIfNotPlayingLeavesItAlone)
     v.StopVibrate();
     Frames(60);
     EXPECT_EQ(vibrations.size(), pulses);
+}
+
+TEST_F(VibrateTest, HonoursTheVibrationSettingAbsentMeaningOff) {
+    struct Case {
+        const char* name;
+        std::optional<bool> muted;  // nullopt: the setting is absent
+        bool withStore;
+        bool vibrates;
+    };
+    for (const Case& c : {Case{"absent", std::nullopt, true, false}, Case{"muted", true, true, false},
+                          Case{"switched on", false, true, true}, Case{"no settings store", std::nullopt, false, false}}) {
+        SCOPED_TRACE(c.name);
+        VibrateManager::Dispose();
+        GetHost().Device().vibrations.clear();
+        settings->RemoveSetting(Constant::Setting::VibrationMuted);
+        if (c.muted) settings->SetBool(Constant::Setting::VibrationMuted, *c.muted);
+        if (!c.withStore) GameEntry::Setting = nullptr;
+        VibrateManager& v = VibrateManager::Instance();
+        v.PlayOnce();
+        Frames(10);
+        v.PlayOnceStrength();
+        Frames(10);
+        v.PlayVibrateLoop();
+        Frames(10);
+        v.StopVibrate();
+        // On: one pulse each for the two short vibrations, at least one from the loop.
+        if (c.vibrates) EXPECT_GE(GetHost().Device().vibrations.size(), 3u);
+        else EXPECT_TRUE(GetHost().Device().vibrations.empty());
+        GameEntry::Setting = settings.get();
+    }
+}
+
+TEST_F(VibrateTest, SwitchingVibrationOffEndsARunningLoop) {
+    VibrateManager& v = VibrateManager::Instance();
+    v.PlayVibrateLoop();
+    Frames(30);
+    const size_t before = GetHost().Device().vibrations.size();
+    ASSERT_GT(before, 0u);
+    settings->SetBool(Constant::Setting::VibrationMuted, true);
+    Frames(60);
+    EXPECT_LE(GetHost().Device().vibrations.size(), before);
+    EXPECT_FALSE(v.isPlaying);
 }
 
 }  // namespace
