@@ -96,6 +96,7 @@ CommandOutcome CommandRunner::Show(int32_t formId) {
         std::string line = fmt::format("  {:<7} {}", KindName(w.kind), Printable(w.path));
         if (!w.tag.empty()) line += " [" + Printable(w.tag) + "]";
         if (!w.active) line += " (hidden)";
+        else if (w.transparent) line += " (transparent)";
         switch (w.kind) {
             case WidgetKind::Text: line += " \"" + Printable(w.text) + "\""; break;
             case WidgetKind::InputField: line += " \"" + Printable(w.text) + "\""; break;

@@ -1,6 +1,9 @@
 #include "progression/UnifyFunctionUnlockProxy.h"
 
+#include "core/data/DataTableAccess.h"
 #include "core/data/ProxyManager.h"
+#include "tables/DataRows.h"
+#include "tables/LocalizationUtils.h"
 
 namespace QXGame {
 
@@ -11,6 +14,12 @@ UnifyFunctionState UnifyFunctionUnlockProxy::GetFunctionUnlockState(UnifyFunctio
 
 void UnifyFunctionUnlockProxy::SetFunctionUnlockState(UnifyFunctionType type, UnifyFunctionState state) {
     _functionStates.InsertOrAssign(type, state);
+}
+
+std::string UnifyFunctionUnlockProxy::GetLockTips(UnifyFunctionType type) const {
+    const DRUnifyFunctionUnlock* row = GameTableRow<DRUnifyFunctionUnlock>(static_cast<std::int32_t>(type));
+    if (!row || row->LockTipsLocationKey == -1) return {};
+    return LocalizationUtils::GetString(row->LockTipsLocationKey, "");
 }
 
 UnifyFunctionState UnifyFunctionUnlockProxy::GetFunctionUnlockState_Static(UnifyFunctionType type) {

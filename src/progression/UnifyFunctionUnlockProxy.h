@@ -37,6 +37,13 @@ public:
 
     UnifyFunctionState GetFunctionUnlockState(UnifyFunctionType type) const;
     void SetFunctionUnlockState(UnifyFunctionType type, UnifyFunctionState state);
+    // Whether a state was ever given for the function (the entry buttons treat the others as
+    // unlocked until the unlock rules are in).
+    bool HasFunctionUnlockState(UnifyFunctionType type) const { return _functionStates.Find(type) != nullptr; }
+    // The tip a locked tap shows: the text of the row's LockTipsLocationKey; empty for -1 or no
+    // row. Tips 132 and 133 name their condition once the unlock rules parse conditions; until
+    // then they show unformatted.
+    std::string GetLockTips(UnifyFunctionType type) const;
 
     // The registered proxy's state; Hide before the proxy exists.
     static UnifyFunctionState GetFunctionUnlockState_Static(UnifyFunctionType type);

@@ -4,6 +4,7 @@
 #include "core/launch/LaunchPage.h"
 #include "core/launch/LoadingUI.h"
 #include "core/launch/VideoPlayerUI.h"
+#include "progression/tabbar/BottomFunctionBar.h"
 #include "ui/FeedbackUI.h"
 #include "ui/effects/ParticlePrefab.h"
 #include "ui/rewards/DynamicCurrency.h"
@@ -31,6 +32,7 @@ void RegisterGameFormTemplates() {
     UIMainForm::RegisterTemplate();
     UIFloatForm::RegisterTemplate();
     GlobalToast::RegisterTemplate();
+    BottomFunctionTabUI::RegisterTemplate();
     // Flying icons are laid out on the float form's layer as soon as that form exists.
     if (!UIFloatForm::LayerCreated)
         UIFloatForm::LayerCreated = [](Platform::GameObject& layer) { RewardFlyManager::Instance().Init(layer); };

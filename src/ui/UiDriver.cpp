@@ -138,10 +138,12 @@ void Walk(const UGuiForm& form, const GameObject& root, const GameObject& node, 
         } else if (auto* text = node.GetComponent<Platform::Text>()) {
             w.kind = WidgetKind::Text;
             w.text = text->VisibleText();
+            w.transparent = text->Alpha() * Platform::CanvasGroup::EffectiveAlpha(node) <= 0.0f;
         } else if (auto* image = node.GetComponent<Platform::Image>()) {
             w.kind = WidgetKind::Image;
             w.atlas = image->AtlasName();
             w.sprite = image->SpriteName();
+            w.transparent = image->Alpha() * Platform::CanvasGroup::EffectiveAlpha(node) <= 0.0f;
         }
         if (operable || !w.tag.empty()) {
             const Platform::InputResult check = Platform::InputRouting::CheckClick(const_cast<GameObject*>(&node));

@@ -57,6 +57,7 @@ struct WidgetInfo {
     bool isOn = false;               // toggles
     float value = 0.0f;              // sliders
     std::string atlas, sprite;       // images
+    bool transparent = false;        // texts and images drawn with alpha 0 (faded out)
 };
 
 struct FormDescription {

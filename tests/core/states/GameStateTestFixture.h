@@ -251,6 +251,7 @@ protected:
             case 10011: return "Assets/GameAsset/Prefabs/UI/Common/VideoPlayerUI#10011.prefab";
             case 10015: return "Assets/GameAsset/Prefabs/UI/Common/LoadingUI#10015.prefab";
             case 11000: return "Assets/GameAsset/Prefabs/UI/Common/AndroidExitUI#11000.prefab";
+            case 10996: return "Assets/GameAsset/Prefabs/UI/Home/BottomFunctionTabUI#10996.prefab";
             default: return "Assets/GameAsset/Prefabs/UI/Test/Form#" + std::to_string(id) + ".prefab";
         }
     }
