@@ -120,9 +120,24 @@ void VideoPlayer::Update() {
         if (gone()) return;
     }
 
+    auto fail = [&](std::string message) {
+        Stop();
+        errorReceived.Invoke(*this, message);
+    };
+    if (_injectedError) {
+        std::string message = std::move(*_injectedError);
+        _injectedError.reset();
+        fail(std::move(message));
+        return;
+    }
+
     if (_playing) {
         const float dt = timeSource == TimeSource::RealTime ? host->Time().unscaledDeltaTime : host->Time().deltaTime;
         _time += dt;
+        if (_clip.failAt >= 0.0 && _time + GameTime::kEpsilon >= _clip.failAt) {
+            fail("The video '" + _url + "' failed while playing.");
+            return;
+        }
         // Each end reached is reported; a clip without length ends once per frame at most.
         while (_playing && _time + GameTime::kEpsilon >= _clip.length) {
             const bool looping = isLooping;

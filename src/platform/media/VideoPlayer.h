@@ -12,12 +12,16 @@
 //                      starts once it is); time counts from that frame on;
 //   loopPointReached   the clip reached its end: a looping player goes on from the start, the
 //                      others stop there once the event has been heard (IsPlaying is still
-//                      true inside it).
+//                      true inside it);
+//   errorReceived      also while playing: at the catalogue entry's failAt second, or at the
+//                      next update after InjectError; the player then stops and forgets the
+//                      prepared clip.
 // Players run only while their object is active (a hidden form's player waits). Time is real
 // frame time unless set to game time.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +39,8 @@ struct VideoClipInfo {
     int32_t prepareFrames = 1;
     // Preparing it ends in errorReceived.
     bool broken = false;
+    // Seconds into playing at which it fails (errorReceived); negative: never.
+    double failAt = -1.0;
 };
 
 // Clips by address; process-wide like the template registry, so tests remove what they add.
@@ -82,6 +88,8 @@ public:
     double Time() const { return _time; }
     // Jumps (clamped to the clip); a jump to the end ends the clip at the next update.
     void SetTime(double seconds);
+    // A decoder failure: reported by errorReceived at the next update (tests and tools).
+    void InjectError(std::string message) { _injectedError = std::move(message); }
     // The prepared clip's length and picture size (0 before it is prepared).
     double Length() const { return _prepared ? _clip.length : 0.0; }
     int32_t Width() const { return _prepared ? _clip.width : 0; }
@@ -103,6 +111,7 @@ private:
     bool _playing = false;
     bool _paused = false;
     double _time = 0.0;
+    std::optional<std::string> _injectedError;
 };
 
 }  // namespace QXGame::Platform

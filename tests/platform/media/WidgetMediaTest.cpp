@@ -76,6 +76,33 @@ TEST_F(VideoPlayerTest, PrepareStartAndEndEachComeInALaterFrame) {
     EXPECT_TRUE(player->IsPlaying());
 }
 
+TEST_F(VideoPlayerTest, AClipFailsWhilePlayingAtItsFailSecondOrWhenAnErrorIsInjected) {
+    VideoClipCatalog::Register("/data/Video/Fails.mp4", {2.0, 720, 1280, 1, false, 0.5});
+    player->SetUrl("/data/Video/Fails.mp4");
+    player->isLooping = true;
+    player->Play();
+    Step(0.25f);  // prepared, and started in the same update
+    Step(0.25f);
+    EXPECT_EQ(log.Joined(), "prepared started");
+    EXPECT_DOUBLE_EQ(player->Time(), 0.25);
+    Step(0.25f);
+    EXPECT_EQ(log.Joined(), "prepared started error: The video '/data/Video/Fails.mp4' failed while playing.");
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_FALSE(player->IsPrepared());
+
+    log.Clear();
+    player->SetUrl("/data/Video/Room1.mp4");
+    player->Play();
+    Step(0.25f);
+    player->InjectError("decoder lost");
+    EXPECT_EQ(log.Joined(), "prepared started") << "not inside the call";
+    Step(0.25f);
+    EXPECT_EQ(log.Joined(), "prepared started error: decoder lost");
+    EXPECT_FALSE(player->IsPlaying());
+    Step(0.25f);
+    EXPECT_EQ(log.Joined(), "prepared started error: decoder lost") << "reported once";
+}
+
 TEST_F(VideoPlayerTest, PlayPreparesFirstAndListenersCallsAlsoAnswerLater) {
     player->SetUrl("/data/Video/Slow.mp4");
     player->Play();
