@@ -46,7 +46,8 @@ void PurchaseButton::InitButton(const DRItemIAP* row, Action clickAction, Action
     b->onClick.RemoveAllListeners();
     Platform::ComponentRef<PurchaseButton> self(this);
     b->onClick.AddListener([self] {
-        if (PurchaseButton* p = self.Get()) p->OnPurchase();
+        // A switched-off button (a bought pack) takes no tap that was already on its way.
+        if (PurchaseButton* p = self.Get(); p && p->button && p->button->interactable) p->OnPurchase();
     });
 }
 

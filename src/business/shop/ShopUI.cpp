@@ -145,7 +145,9 @@ void ShopUI::RegisterTemplate() {
     FormTemplates::Register<ShopUI>(
         UIFormType::ShopUI, std::string(AssetPath),
         [](GameObject& root, ShopUI& form) {
-            root.GetComponent<Platform::RectTransform>()->sizeDelta = {1080.0f, 1920.0f};
+            auto* rootRect = root.GetComponent<Platform::RectTransform>();
+            if (!rootRect) rootRect = root.AddComponent<Platform::RectTransform>();
+            rootRect->sizeDelta = {1080.0f, 1920.0f};
             UIBuild::Widget<Platform::Image>(root, "Bg");
             form.currencyGroup = &UIBuild::Widget<DynamicCurrencyGroupHelper>(root, "CurrencyGroup");
             GameObject& scroll = UIBuild::Node(root, "Scroll");
