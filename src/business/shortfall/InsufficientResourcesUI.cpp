@@ -5,7 +5,6 @@
 #include "core/data/ProxyManager.h"
 #include "core/framework/UIUtility.h"
 #include "core/states/GameStateManager.h"
-#include "core/time/TimeManager.h"
 #include "core/time/TimeUtils.h"
 #include "platform/framework/GameEntry.h"
 #include "platform/kernel/Host.h"
@@ -95,12 +94,16 @@ void InsufficientResourcesCell_AD::Init(InsufficientResourcesUI& dialog, const I
 void InsufficientResourcesCell_Countdown::Init(InsufficientResourcesUI& dialog, const InsufficientResourcesSource& source) {
     InsufficientResourcesCell::Init(dialog, source);
     if (Platform::Image* i = icon.Get()) ImageExtension::SetSprite(*i, AtlasID::GameItemIcon, "FreeLivePower_Circle");
-    _openedAt = TimeManager::NowTimeStampSeconds();
+    Platform::Host* host = Platform::Host::Current();
+    _openedAt = host ? host->Time().realtimeSinceStartup : 0.0;
     if (Platform::Text* t = countdownText.Get()) t->SetText(TimeUtils::Seconds_To_DHM(SecondsLeft(), false));
 }
 
 std::int64_t InsufficientResourcesCell_Countdown::SecondsLeft() const {
-    return InsufficientResourcesSources::SaturatingSub(_source.seconds, TimeManager::NowTimeStampSeconds() - _openedAt);
+    // Real seconds, so time spent in the background counts too.
+    Platform::Host* host = Platform::Host::Current();
+    const double passed = host ? host->Time().realtimeSinceStartup - _openedAt : 0.0;
+    return InsufficientResourcesSources::SaturatingSub(_source.seconds, static_cast<std::int64_t>(passed));
 }
 
 void InsufficientResourcesCell_Countdown::Update() {

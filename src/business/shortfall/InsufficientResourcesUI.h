@@ -85,7 +85,7 @@ protected:
     void Update() override;
 
 private:
-    std::int64_t _openedAt = 0;
+    double _openedAt = 0.0;
 };
 
 // A function that gives the item; a tap takes the player there (a locked one shows its tip).

@@ -44,6 +44,24 @@ TEST_F(ShopTest, PriceTextIsTheShortestDecimalOfTheCents) {
     EXPECT_FLOAT_EQ(DRItemIAPExtension::GetPrize(row), 4.99f) << "dollars in floating point, not whole dollars";
 }
 
+TEST_F(ShopTest, APurchasePriceSetsThePayerLevelOnlyUpward) {
+    struct Case {
+        float dollars;
+        int32_t cents;
+        PaidPlayerType level;
+    };
+    // Cents are the single-precision product, truncated.
+    const Case cases[] = {{0.0f, 0, PaidPlayerType::Free},    {2.99f, 299, PaidPlayerType::SmallR},
+                          {9.0f, 900, PaidPlayerType::BigR},  {28.99f, 2899, PaidPlayerType::BigR},
+                          {29.0f, 2900, PaidPlayerType::HugeR}, {0.99f, 99, PaidPlayerType::HugeR}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dollars);
+        IAP().OnPurchaseSuccess(c.dollars);
+        EXPECT_EQ(IAP().Data.historyPurchases.back().priceUsd, c.cents);
+        EXPECT_EQ(IAP().Data.UserRLevel, static_cast<int32_t>(c.level)) << "a cheaper purchase never lowers it";
+    }
+}
+
 TEST_F(ShopTest, TilesFollowTheShopRowsWithTheFirstRewardTheBonusAndThePrice) {
     ShopUI* shop = OpenForm<ShopUI>(kShop);
     ASSERT_NE(shop, nullptr);
