@@ -82,14 +82,7 @@ void PromotionPackUI::RegisterTemplate() {
     FormTemplates::Register<PromotionPackUI>(
         UIFormType::PromotionPackUI, std::string(AssetPath),
         [](GameObject& root, PromotionPackUI& form) {
-            auto& background = UIBuild::Widget<Platform::Button>(root, "Background");
-            UIBuild::Widget<Platform::Image>(root, "Background").SetColor(Platform::Color{0.0f, 0.0f, 0.0f, 0.7f});
-            UIBuild::Bind(root, "Background", background);
-            GameObject& panel = UIBuild::Node(root, "panel");
-            form.panel = panel.Ref();
-            auto& close = UIBuild::Widget<Platform::Button>(panel, "Close");
-            UIBuild::Widget<Platform::Image>(panel, "Close");
-            UIBuild::Bind(root, "Close", close);
+            GameObject& panel = BuildFrame(root, form);
             auto& figure = UIBuild::Widget<Platform::SkeletonFigure>(panel, "AnchorPreview");
             figure.SetSkeletonData(Platform::SkeletonData::Parse(
                 R"({"animations": {"Start": 1.0, "SSR_Idle": 3.0}, "width": 600, "height": 900})", "PromotionPackAnchor"));

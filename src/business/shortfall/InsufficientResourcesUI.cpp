@@ -305,14 +305,7 @@ void InsufficientResourcesUI::RegisterTemplate() {
     FormTemplates::Register<InsufficientResourcesUI>(
         UIFormType::InsufficientResourcesUI, std::string(AssetPath),
         [](GameObject& root, InsufficientResourcesUI& form) {
-            auto& background = UIBuild::Widget<Platform::Button>(root, "Background");
-            UIBuild::Widget<Platform::Image>(root, "Background").SetColor(Platform::Color{0.0f, 0.0f, 0.0f, 0.7f});
-            UIBuild::Bind(root, "Background", background);
-            GameObject& panel = UIBuild::Node(root, "panel");
-            form.panel = panel.Ref();
-            auto& close = UIBuild::Widget<Platform::Button>(panel, "Close");
-            UIBuild::Widget<Platform::Image>(panel, "Close");
-            UIBuild::Bind(root, "Close", close);
+            GameObject& panel = BuildFrame(root, form);
             form.itemShow = &RewardItemShow::Build(UIBuild::Node(panel, "Item"), {160.0f, 160.0f});
             form.currencyBackground = &UIBuild::Widget<Platform::Image>(panel, "CurrencyBg");
             form.currencyCell = &DynamicCurrencyCell::Build(UIBuild::Node(panel, "CurrencyBg/Currency"));
@@ -329,30 +322,26 @@ void InsufficientResourcesUI::RegisterTemplate() {
                 cell.icon = &UIBuild::Widget<Platform::Image>(view, "Icon");
                 cell.rewardText = &UIBuild::Widget<Platform::Text>(view, "RewardText");
             };
-            pool.AddTemplate("ExchangeCell", [cellBase](GameObject& view) {
-                auto* cell = view.AddComponent<InsufficientResourcesCell_GameItem>();
+            // A cell whose "Button" runs its OnClick.
+            auto tapCell = [cellBase]<class Cell>(GameObject& view, Cell* cell) {
                 cellBase(view, *cell);
                 auto& button = UIBuild::Widget<Platform::Button>(view, "Button");
                 UIBuild::Widget<Platform::Image>(view, "Button");
-                cell->uiGray = &UIBuild::Widget<UIGray>(view, "Button");
                 cell->button = &button;
+                Platform::ComponentRef<Cell> self(cell);
+                button.onClick.AddListener([self] {
+                    if (Cell* c = self.Get()) c->OnClick();
+                });
+            };
+            pool.AddTemplate("ExchangeCell", [tapCell](GameObject& view) {
+                auto* cell = view.AddComponent<InsufficientResourcesCell_GameItem>();
+                tapCell(view, cell);
+                cell->uiGray = &UIBuild::Widget<UIGray>(view, "Button");
                 cell->payIcon = &UIBuild::Widget<Platform::Image>(view, "Button/PayIcon");
                 cell->payText = &UIBuild::Widget<Platform::Text>(view, "Button/PayText");
-                Platform::ComponentRef<InsufficientResourcesCell_GameItem> self(cell);
-                button.onClick.AddListener([self] {
-                    if (auto* c = self.Get()) c->OnClick();
-                });
             });
-            pool.AddTemplate("FunctionCell", [cellBase](GameObject& view) {
-                auto* cell = view.AddComponent<InsufficientResourcesCell_Function>();
-                cellBase(view, *cell);
-                auto& button = UIBuild::Widget<Platform::Button>(view, "Button");
-                UIBuild::Widget<Platform::Image>(view, "Button");
-                cell->button = &button;
-                Platform::ComponentRef<InsufficientResourcesCell_Function> self(cell);
-                button.onClick.AddListener([self] {
-                    if (auto* c = self.Get()) c->OnClick();
-                });
+            pool.AddTemplate("FunctionCell", [tapCell](GameObject& view) {
+                tapCell(view, view.AddComponent<InsufficientResourcesCell_Function>());
             });
             pool.AddTemplate("ADCell", [cellBase](GameObject& view) {
                 auto* cell = view.AddComponent<InsufficientResourcesCell_AD>();
