@@ -100,6 +100,7 @@ void ShopUI::OnOpen(const std::any& userData) {
     UGuiForm::OnOpen(userData);
     if (DynamicCurrencyGroupHelper* currencies = currencyGroup.Get())
         currencies->InitCurrencyGroup({CurrencyStruct(GameItemType::Diamond)}, 50.0f);
+    _showSequence.Kill(false);
     Despawn();
     GameObject* content = scrollContent.Get();
     PrefabObjectPoolManager* pools = PrefabObjectPoolManager::Instance();

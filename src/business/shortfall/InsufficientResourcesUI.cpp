@@ -236,17 +236,18 @@ void InsufficientResourcesUI::OnOpen(const std::any& userData) {
 
     AttachParentPrefabPool* pool = cellPool.Get();
     if (!pool) return;
-    std::vector<Platform::RectTransform*> rects;
+    // The currency row shows what the exchanges are paid in (the last exchange decides).
+    GameItemType payType = GameItemType::None;
     for (const InsufficientResourcesSource& source :
          InsufficientResourcesSources::Sources(_gameItemType, _currentCount, _targetCount, _customDataInt)) {
         auto* cell = pool->Spawn<InsufficientResourcesCell>(static_cast<std::int32_t>(source.kind), cellContent.Get());
         if (!cell) continue;
         cell->Init(*this, source);
         _cells.push_back(cell);
-        if (source.kind == Kind::Exchange)
-            if (DynamicCurrencyGroupHelper* group = currencyGroup.Get())
-                group->InitCurrencyGroup({CurrencyStruct(source.payType)}, 50.0f);
+        if (source.kind == Kind::Exchange) payType = source.payType;
     }
+    if (DynamicCurrencyGroupHelper* group = currencyGroup.Get(); group && payType != GameItemType::None)
+        group->InitCurrencyGroup({CurrencyStruct(payType)}, 50.0f);
     UIUtility::Vertical(_cells, TextAnchor::UpperCenter, CellSpacing);
 }
 

@@ -6,6 +6,7 @@
 #include "business/shop/PurchaseButton.h"
 #include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
+#include "ui/UiDriver.h"
 
 namespace QXGame::BusinessFormTest {
 namespace {
@@ -84,6 +85,20 @@ TEST_F(ShopTest, TilesFollowTheShopRowsWithTheFirstRewardTheBonusAndThePrice) {
     const auto* pool = PrefabObjectPoolManager::Instance()->FindPool(ShopItem::AssetId);
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->UsedCount(), 0) << "every tile goes back";
+}
+
+TEST_F(ShopTest, APlayerSeesTheTilesAndBuysThroughTheScreen) {
+    ASSERT_NE(OpenForm<ShopUI>(kShop), nullptr);
+    UiDriver driver(GetHost(), *ui);
+    const std::optional<FormDescription> shown = driver.Describe(kShop);
+    ASSERT_TRUE(shown.has_value());
+    std::vector<std::string> texts;
+    for (const WidgetInfo& w : shown->widgets)
+        if (w.kind == WidgetKind::Text && w.active && !w.text.empty()) texts.push_back(w.text);
+    for (const char* t : {"+60", "+330", "+10", "$ 0.99", "$ 4.99", "$ 10"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    ASSERT_TRUE(driver.Click(kShop, "Scroll/Viewport/Content/ShopItem_2/PurchaseButton/Button"));
+    EXPECT_EQ(Count(T::Diamond), 660);
 }
 
 TEST_F(ShopTest, FirstPurchaseGrantsTwiceLaterOnesOnceAndEachIsReportedAfterItsRewards) {
