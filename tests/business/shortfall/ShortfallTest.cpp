@@ -9,6 +9,7 @@
 #include "core/time/TimeManager.h"
 #include "core/time/TimeUtils.h"
 #include "ui/rewards/DynamicCurrencyGroupHelper.h"
+#include "platform/resources/Localization.h"
 #include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
 
@@ -322,6 +323,31 @@ TEST_F(ShortfallTest, TheCountdownCellTicksOnceASecond) {
     EXPECT_EQ(cell->SecondsLeft(), 55) << "the seconds given minus the seconds passed";
     EXPECT_EQ(cell->countdownText->GetText(), TimeUtils::Seconds_To_DHM(cell->SecondsLeft(), false));
     EXPECT_NE(cell->countdownText->GetText(), first) << "a minute later the text moved";
+}
+
+TEST_F(ShortfallTest, FunctionCellsNameTheirFunctionAndALockedOneShowsItsTip) {
+    Platform::LocalizationService localization(assets);
+    localization.AddRawString("4111", "Daily missions");
+    localization.AddRawString("4106", "Launch week");
+    localization.AddRawString("4161", "Opens with the second mission group");
+    GameEntry::Localization = &localization;
+    SetCount(T::Diamond, 0);
+    InsufficientResourcesUI* d = OpenDialog(T::CompanyUpgradeTicket, 0, 1);
+    ASSERT_NE(d, nullptr);
+    auto* daily = CellOf<InsufficientResourcesCell_Function>(*d, 1);
+    auto* week = CellOf<InsufficientResourcesCell_Function>(*d, 2);
+    auto* rank = CellOf<InsufficientResourcesCell_Function>(*d, 3);
+    ASSERT_TRUE(daily && week && rank);
+    EXPECT_EQ(daily->rewardText->GetText(), "Daily missions");
+    EXPECT_EQ(week->rewardText->GetText(), "Launch week");
+    EXPECT_EQ(rank->rewardText->GetText(), "") << "a function named -1 has no text";
+    daily->button->onClick.Invoke();
+    StepFrames(3);
+    auto* toast = dynamic_cast<GlobalToast*>(Form_(kToast));
+    ASSERT_NE(toast, nullptr) << "the daily missions are locked: their tip shows";
+    EXPECT_EQ(toast->Content(), "Opens with the second mission group");
+    EXPECT_EQ(Dialog(), d) << "the dialog stays for another source";
+    GameEntry::Localization = nullptr;
 }
 
 TEST_F(ShortfallTest, ACurrencyCounterTapOpensTheDialogOfItsCurrency) {
