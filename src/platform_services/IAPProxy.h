@@ -24,6 +24,15 @@ public:
     static const DRItemIAP* GetDRItemIAP(std::string_view productKey);
     static const DRItemIAP* GetDRItemIAP(std::int32_t id);
 
+    // A purchase that went through, at its price in US dollars: the price joins the week's
+    // history (in cents, single precision, truncated: 4.99 gives 498) and raises the payer level
+    // to that price's level when it is higher; a changed level raises events 1016, 1038, 231.
+    void OnPurchaseSuccess(float priceUsd);
+    // The payer level of a price in cents: 0 or less Free, below 300 SmallR, below 900 MiddleR,
+    // below 2900 BigR, else HugeR.
+    static std::int32_t GetRlevelByPrice(std::int32_t priceCents);
+    void SetUserRLevel(std::int32_t level);
+
     // ---- not saved ----
     // Unix seconds of the next payer-level re-judge.
     std::int64_t refreshTimeStamp = 0;

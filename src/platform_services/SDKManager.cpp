@@ -1,5 +1,6 @@
 #include "platform_services/SDKManager.h"
 
+#include "core/tools/YieldHelper.h"
 #include "platform/kernel/Log.h"
 
 namespace QXGame {
@@ -8,6 +9,15 @@ void SDKManager::InitQXSDK() {
     if (_initCalled) return;
     _initCalled = true;
     Platform::EngineLog::Info(NotStartedLine);
+}
+
+void SDKManager::ShowRewardVideo(const std::string& placementID, std::function<void()> onReward) {
+    if (RewardVideoPlayer) {
+        RewardVideoPlayer(placementID, std::move(onReward));
+        return;
+    }
+    if (!onReward) return;
+    YieldHelper::CallAfterOneFrame(std::move(onReward));
 }
 
 }  // namespace QXGame

@@ -714,6 +714,64 @@ void RuleItemReferences(const ContentSet& c, Diags& d) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Rule family: the shortfall dialog's sources and the shop's products
+
+void RuleShortfallAndShop(const ContentSet& c, Diags& d) {
+    // Every currency a price takes offers somewhere to get more when a price check finds too
+    // little: a function, a diamond price or an ad with daily views.
+    const int priced[] = {Item::Cash,         Item::Diamond,       Item::Coin,       Item::AnchorUpgradeExp,
+                          Item::CompanyUpgradeTicket, Item::AnchorFragment, Item::CardTicket,
+                          Item::FreeLivePower, Item::LivePower,     Item::RollerBrush};
+    auto hasSource = [&](const DRGameItem& row) {
+        for (int kind : row.GameItemTypes) {
+            const DRGameItem* r = c.GameItem.Find(kind);
+            if (!r) continue;
+            if (!r->SourceByFunction.empty() && r->SourceByFunction.front() != -1) return true;
+            if (r->OneDiamondValue > 0) return true;
+            if (const DRItemAD* ad = r->SourceByAD > 0 ? c.ItemAD.Find(r->SourceByAD) : nullptr; ad && ad->TimesInDaily > 0)
+                return true;
+        }
+        return false;
+    };
+    for (int kind : priced) {
+        const DRGameItem* row = c.GameItem.Find(kind);
+        if (row && !hasSource(*row))
+            Report(d, c.GameItem, *row, "item kind " + Str(kind) + " is a price, but the shortfall dialog has no source for it");
+    }
+    for (const auto& row : c.GameItem.rows) {
+        // The ad cell offers the ad's first reward as the item itself (cash as seconds of profit).
+        if (const DRItemAD* ad = row.SourceByAD > 0 ? c.ItemAD.Find(row.SourceByAD) : nullptr; ad && !ad->Rewards.empty()) {
+            const int first = Kind(ad->Rewards.front());
+            if (first != row.Id && !(row.Id == Item::Cash && first == Item::CashByTimes))
+                Report(d, c.GameItem, row,
+                       "ad " + Str(ad->Id) + " gives item kind " + Str(first) + " first, but the shortfall dialog offers it as item kind " +
+                           Str(row.Id));
+        }
+        // The dialog prices every listed kind at the asked item's rate, the source test at each
+        // kind's own: they must agree.
+        if (row.OneDiamondValue > 0) {
+            for (int kind : row.GameItemTypes) {
+                const DRGameItem* r = c.GameItem.Find(kind);
+                if (r && r->Id != row.Id && r->OneDiamondValue != row.OneDiamondValue)
+                    Report(d, c.GameItem, row,
+                           "lists item kind " + Str(kind) + " at " + Str(row.OneDiamondValue) + " diamonds, but that kind's own price is " +
+                               Str(r->OneDiamondValue));
+            }
+        }
+        // An anchor's shards are exchanged for the R, SR or SSR shards of its rarity.
+        if (row.Id == Item::AnchorFragment) {
+            for (int kind : {Item::RFragments, Item::SRFragments, Item::SSRFragments})
+                if (!c.GameItem.Find(kind)) Report(d, c.GameItem, row, "anchor shards are exchanged for item kind " + Str(kind) + ", which has no row");
+        }
+    }
+    // The promotion pack sells once, through its own dialog; a shop tile would sell it again.
+    if (const DRItemIAP* pack = c.ItemIAP.Find(7)) {
+        for (const auto& row : c.ShopItem.rows)
+            if (row.ProductId == pack->ProductId) Report(d, c.ShopItem, row, "the promotion pack is not sold in the shop");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Rule family: anchors, their clothes, skills and the card draw
 
 void RuleAnchorReferences(const ContentSet& c, Diags& d) {
@@ -1584,6 +1642,7 @@ const std::vector<ContentRule>& ContentRules() {
         RuleLevelTables,
         RuleRandomPickIds,
         RuleItemReferences,
+        RuleShortfallAndShop,
         RuleAnchorReferences,
         RuleFormAndSoundReferences,
         RuleAssetIds,

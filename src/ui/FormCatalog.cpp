@@ -1,5 +1,9 @@
 #include "ui/FormCatalog.h"
 
+#include "business/offline/OfflineProfitUI.h"
+#include "business/shop/PromotionPackUI.h"
+#include "business/shop/ShopUI.h"
+#include "business/shortfall/InsufficientResourcesUI.h"
 #include "core/launch/AndroidExitUI.h"
 #include "core/launch/LaunchPage.h"
 #include "core/launch/LoadingUI.h"
@@ -33,6 +37,10 @@ void RegisterGameFormTemplates() {
     UIFloatForm::RegisterTemplate();
     GlobalToast::RegisterTemplate();
     BottomFunctionTabUI::RegisterTemplate();
+    ShopUI::RegisterTemplate();
+    PromotionPackUI::RegisterTemplate();
+    InsufficientResourcesUI::RegisterTemplate();
+    OfflineProfitUI::RegisterTemplate();
     // Flying icons are laid out on the float form's layer as soon as that form exists.
     if (!UIFloatForm::LayerCreated)
         UIFloatForm::LayerCreated = [](Platform::GameObject& layer) { RewardFlyManager::Instance().Init(layer); };
@@ -45,6 +53,7 @@ const std::vector<PoolTemplate>& GamePoolTemplates() {
         {DynamicCurrencyGroup::AssetId, DynamicCurrencyGroup::AssetPath.data()},
         {RewardIconPrefab::AssetId, RewardIconPrefab::AssetPath.data()},
         {RewardsBubble::BubbleAssetId, RewardsBubble::BubbleAssetPath.data()},
+        {ShopItem::AssetId, ShopItem::AssetPath.data()},
         {60001, "Assets/GameAsset/Prefabs/Effect/EffectGiftCrown.prefab"},
         {60002, "Assets/GameAsset/Prefabs/Effect/EffectGiftDiamond.prefab"},
         {60003, "Assets/GameAsset/Prefabs/Effect/EffectGiftFireworks.prefab"},
@@ -64,6 +73,7 @@ void RegisterGamePoolTemplates() {
     DynamicCurrencyGroup::RegisterTemplate();
     RewardIconPrefab::RegisterTemplate();
     RewardsBubble::RegisterTemplate();
+    ShopItem::RegisterTemplate();
     UnifyToastPrefab::RegisterTemplates();
     // The effects: pooled UI particles of one burst each.
     for (const PoolTemplate& t : GamePoolTemplates())

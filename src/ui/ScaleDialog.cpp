@@ -1,6 +1,8 @@
 #include "ui/ScaleDialog.h"
 
 #include "platform/kernel/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UIBuild.h"
 #include "platform/ui/TweenShortcuts.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/Widgets.h"
@@ -10,6 +12,19 @@ namespace QXGame {
 using Platform::ComponentRef;
 using Platform::Ease;
 namespace Tweens = Platform::Tweens;
+
+Platform::GameObject& ScaleDialog::BuildFrame(Platform::GameObject& root, ScaleDialog& form) {
+    namespace UIBuild = Platform::UIBuild;
+    auto& background = UIBuild::Widget<Platform::Button>(root, "Background");
+    UIBuild::Widget<Platform::Image>(root, "Background").SetColor(Platform::Color{0.0f, 0.0f, 0.0f, 0.7f});
+    UIBuild::Bind(root, "Background", background);
+    Platform::GameObject& panel = UIBuild::Node(root, "panel");
+    form.panel = panel.Ref();
+    auto& close = UIBuild::Widget<Platform::Button>(panel, "Close");
+    UIBuild::Widget<Platform::Image>(panel, "Close");
+    UIBuild::Bind(root, "Close", close);
+    return panel;
+}
 
 void ScaleDialog::OnInit(const std::any& userData) {
     UGuiForm::OnInit(userData);

@@ -27,6 +27,11 @@ public:
     void Close() override;
     // The end of the opening pop: scroll views and input back on, the bag's open callback.
     virtual void OnCompleteScale();
+
+    // What a dialog template starts from: a dimmed full-screen "Background" button bound as
+    // "Background", the "panel" (set as the dialog body) and its "Close" button bound as
+    // "Close". The form registers what the two bindings do. Returns the panel.
+    static Platform::GameObject& BuildFrame(Platform::GameObject& root, ScaleDialog& form);
     void OnOpenCallback() override;
 
 protected:

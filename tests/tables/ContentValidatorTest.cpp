@@ -179,6 +179,45 @@ TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
              }
          },
          "GameItem.txt", "source function 9 never gives item kind 17"},
+        {"shortfall",  // coins with no ad, no diamond price and no function
+         [](ContentSet& c) {
+             for (auto& g : c.GameItem.rows) {
+                 if (g.Id == 3) {
+                     g.SourceByAD = 0;
+                     g.OneDiamondValue = 0;
+                     g.SourceByFunction = {-1};
+                 }
+             }
+         },
+         "GameItem.txt", "item kind 3 is a price, but the shortfall dialog has no source"},
+        {"shortfall",  // an ad whose daily cap is 0 is no source
+         [](ContentSet& c) {
+             for (auto& g : c.GameItem.rows) {
+                 if (g.Id == 10) {
+                     g.OneDiamondValue = 0;
+                     g.SourceByFunction = {-1};
+                 }
+             }
+             for (auto& a : c.ItemAD.rows) a.TimesInDaily = 0;
+         },
+         "GameItem.txt", "item kind 10 is a price"},
+        {"shortfall",
+         [](ContentSet& c) {
+             for (auto& a : c.ItemAD.rows) {
+                 if (a.Id == 3) a.Rewards.front().GameItemType = static_cast<GameItemType>(2);
+             }
+         },
+         "GameItem.txt", "ad 3 gives item kind 2 first, but the shortfall dialog offers it as item kind 3"},
+        {"shortfall",
+         [](ContentSet& c) {
+             for (auto& g : c.GameItem.rows) {
+                 if (g.Id == 14) g.OneDiamondValue = 40;
+             }
+         },
+         "GameItem.txt", "lists item kind 14 at 30 diamonds, but that kind's own price is 40"},
+        {"shop",
+         [](ContentSet& c) { c.ShopItem.rows[0].ProductId = c.ItemIAP.Find(7)->ProductId; }, "ShopItem.txt",
+         "the promotion pack is not sold in the shop"},
         {"anchors",
          [](ContentSet& c) { c.Anchor.rows[0].AllClothes.push_back(9999); }, "Anchor.txt", "clothes 9999 have no row"},
         {"anchors",

@@ -1,5 +1,6 @@
 #include "ui/rewards/DynamicCurrency.h"
 
+#include "business/shortfall/InsufficientResourcesUI.h"
 #include "core/assets/PrefabObjectPoolManager.h"
 #include "core/framework/UIUtility.h"
 #include "core/tools/GameAnimationManager.h"
@@ -33,10 +34,7 @@ CurrencyStruct::CurrencyStruct(QXGame::GameItemType gameItemType, std::function<
     if (!CurrencyCountFunc)
         CurrencyCountFunc = [gameItemType, ints = CustomDataInt] { return GameItemManager::GetItemCount(gameItemType, ints); };
     if (!CustomTextFunc) CustomTextFunc = [](int64_t n) { return GameItemManager::ConversionNumToString(n); };
-    if (!ClickAction)
-        ClickAction = [gameItemType] {
-            if (OpenShortfallDialog) OpenShortfallDialog(gameItemType);
-        };
+    if (!ClickAction) ClickAction = [gameItemType] { InsufficientResourcesUI::Open(gameItemType, 0, 0); };
 }
 
 // ---- DynamicCurrencyCell ----

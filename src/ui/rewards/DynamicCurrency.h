@@ -49,10 +49,6 @@ struct CurrencyStruct {
                             std::function<std::string(int64_t)> customTextFunc = {},
                             std::function<void(int64_t)> countChangAction = {},
                             std::vector<int32_t> customDataInt = {});
-
-    // What a default tap does: the shortfall dialog installs it (it opens only for a currency
-    // that has a source). Without one a tap does nothing.
-    static inline std::function<void(QXGame::GameItemType)> OpenShortfallDialog;
 };
 
 class DynamicCurrencyCell : public Platform::Component, public IObjectPrefab, public ICurrencyFlyTarget {
