@@ -6,6 +6,7 @@
 #include "core/data/ProxyManager.h"
 #include "core/time/TimeManager.h"
 #include "platform/kernel/Host.h"
+#include "platform/media/VideoPlayer.h"
 #include "progression/UnifyMissionManager.h"
 #include "ui/GameItemManager.h"
 #include "ui/GameItemProxy.h"
@@ -73,9 +74,23 @@ const Platform::DataTable<DRLiveSceneUnlock>* LiveProxy::LiveSceneUnlockDataTabl
 }
 
 void LiveProxy::OnRegister() {
+    RegisterLiveVideoClips();
     InitFreeLivePower();
     CheckCanRecoveryLivePower();
     CheckAndUnlockDefaultUnlockScene();
+}
+
+void LiveProxy::RegisterLiveVideoClips() {
+    const auto* table = GameTable<DRLiveVideo>();
+    if (!table) return;
+    // By file name: a room's address differs between the packed and the editor folders.
+    for (const DRLiveVideo& row : *table) {
+        const std::size_t slash = row.Clip.rfind('/');
+        const std::string file = (slash == std::string::npos ? row.Clip : row.Clip.substr(slash + 1)) + ".mp4";
+        Platform::VideoClipInfo clip;
+        clip.length = row.Seconds;
+        Platform::VideoClipCatalog::Register(file, clip);
+    }
 }
 
 void LiveProxy::InitFreeLivePower() {

@@ -31,7 +31,8 @@ public:
 
     explicit LiveProxy(std::string key) : BaseProxy(std::move(key)) {}
 
-    // Hooks the free power's spending, regenerates what is due, unlocks the default scenes.
+    // Registers the room videos, hooks the free power's spending, regenerates what is due and
+    // unlocks the default scenes.
     void OnRegister() override;
     void OnUpdate() override;
     // Tops free power up to 3 (the stamp is left alone).
@@ -70,6 +71,9 @@ public:
     bool IsNewPlayerGuide = false;
 
 private:
+    // The broadcast videos of the LiveVideo table become clips of the video player (this build
+    // ships no video files: a clip is its length).
+    void RegisterLiveVideoClips();
     void InitFreeLivePower();
     void FreeLivePowerBeforeReduceEvent();
     void CheckAndUnlockDefaultUnlockScene();

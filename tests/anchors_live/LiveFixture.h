@@ -10,6 +10,7 @@
 #include "anchors_live/LiveProxy.h"
 #include "business/EconomyFixture.h"
 #include "core/time/TimeManager.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace QXGame::LiveTest {
 
@@ -88,9 +89,17 @@ protected:
             Skill(607, 6, 12, 20, 0, 2, {3, 1, 1}),  // rare: no live gift has that quality
             Skill(701, 7, 1, 100, 0, 1, {10, 10}),
         });
+        AddRows<DRLiveVideo>({{.Id = 1, .Clip = "RinaMoss/RinaMoss_Daily_1", .Seconds = 12.5f},
+                              {.Id = 2, .Clip = "RinaMoss/RinaMoss_Daily_2", .Seconds = 9.0f}});
         // The game clock runs before any proxy exists (the live proxy reads it when registered).
         TimeManager::Instance()->Initial_Async();
         ASSERT_TRUE(TimeManager::Init);
+    }
+
+    void TearDown() override {
+        // The clip catalogue is process-wide: take back what the live proxy registered.
+        for (const char* clip : {"RinaMoss_Daily_1.mp4", "RinaMoss_Daily_2.mp4"}) Platform::VideoClipCatalog::Unregister(clip);
+        EconomyFixture::TearDown();
     }
 
     LiveProxy& Live() { return *ProxyManager::LiveProxy(); }

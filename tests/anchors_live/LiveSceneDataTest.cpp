@@ -292,6 +292,17 @@ TEST_F(LiveSceneDataTest, APlayerWithoutProfitGetsTwoHundredCashAndASeededRunRep
     EXPECT_TRUE(differs) << "the draws do depend on the seed";
 }
 
+TEST_F(LiveSceneDataTest, ARoomsVideoIsAClipOfTheCatalogueWithItsLength) {
+    LiveSceneDataPtr live = Broadcast(101);  // Daily: anchor 6 has two videos
+    Script();
+    random->Expect(0, 2, 1);
+    const std::string url = Placed(*live, 6)->GetURL();
+    EXPECT_EQ(url, "Assets/StreamingAssets/Video/Live/RinaMoss/RinaMoss_Daily_2.mp4");
+    const Platform::VideoClipInfo* clip = Platform::VideoClipCatalog::Find(url);
+    ASSERT_NE(clip, nullptr) << "registered by the live proxy from the LiveVideo rows";
+    EXPECT_DOUBLE_EQ(clip->length, 9.0);
+}
+
 TEST_F(LiveSceneDataTest, AnAnchorWithoutAVideoCountForTheStyleGetsVideoOne) {
     const bool errors = DebugTool::EnableError;
     DebugTool::EnableError = true;

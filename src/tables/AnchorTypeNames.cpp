@@ -1,4 +1,4 @@
-#include "anchors_live/AnchorNames.h"
+#include "tables/AnchorTypeNames.h"
 
 #include <array>
 #include <string_view>
