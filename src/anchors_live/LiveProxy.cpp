@@ -171,13 +171,18 @@ std::int32_t LiveProxy::GetLiveTimes(std::int32_t platformLevel) {
     return sum;
 }
 
-LivePlatformData& LiveProxy::GetLivePlatformData(std::int32_t platformLevel) {
-    for (LivePlatformData& platform : Data.LivePlatformDataList)
-        if (platform.Level == platformLevel) return platform;
-    LivePlatformData& added = Data.LivePlatformDataList.emplace_back();
-    added.Level = platformLevel;
+template <class Record, class Key>
+Record& LiveProxy::FindOrAdd(std::deque<Record>& records, Key Record::*key, Key value) {
+    for (Record& record : records)
+        if (record.*key == value) return record;
+    Record& added = records.emplace_back();
+    added.*key = value;
     Save();
     return added;
+}
+
+LivePlatformData& LiveProxy::GetLivePlatformData(std::int32_t platformLevel) {
+    return FindOrAdd(Data.LivePlatformDataList, &LivePlatformData::Level, platformLevel);
 }
 
 void LiveProxy::AddLiveTimes(std::int32_t platformLevel, std::int32_t num) {
@@ -188,12 +193,7 @@ void LiveProxy::AddLiveTimes(std::int32_t platformLevel, std::int32_t num) {
 }
 
 LiveSceneUnlockData& LiveProxy::GetLiveSceneUnlockData(std::int32_t id) {
-    for (LiveSceneUnlockData& scene : Data.LiveSceneUnlockDatas)
-        if (scene.Id == id) return scene;
-    LiveSceneUnlockData& added = Data.LiveSceneUnlockDatas.emplace_back();
-    added.Id = id;
-    Save();
-    return added;
+    return FindOrAdd(Data.LiveSceneUnlockDatas, &LiveSceneUnlockData::Id, id);
 }
 
 std::vector<LiveSceneUnlockData*> LiveProxy::GetLiveSceneUnlockDataList(std::int32_t dancingStyle) {

@@ -11,6 +11,7 @@
 //   live->AddLiveTimes(platformLevel, 1);               // a broadcast finished there
 //   if (!scene.IsLevelMax()) scene.UpgradeLevel();
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,9 @@ private:
     void InitFreeLivePower();
     void FreeLivePowerBeforeReduceEvent();
     void CheckAndUnlockDefaultUnlockScene();
+    // Records are looked up front to back; a missing one is appended with that key and saved.
+    template <class Record, class Key>
+    Record& FindOrAdd(std::deque<Record>& records, Key Record::*key, Key value);
     // The spending hook outlives nothing: it does nothing once this proxy is gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

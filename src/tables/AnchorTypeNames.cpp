@@ -25,4 +25,9 @@ std::string AnchorTypeName(std::int32_t anchorType) { return NameOf(AnchorTypes,
 std::string PersonalStyleName(std::int32_t personalStyle) { return NameOf(PersonalStyles, personalStyle); }
 std::string DancingStyleName(std::int32_t dancingStyle) { return NameOf(DancingStyles, dancingStyle); }
 
+std::string EnumValueName(std::initializer_list<std::string_view> names, std::int32_t value) {
+    if (value >= 0 && static_cast<std::size_t>(value) < names.size()) return std::string(names.begin()[value]);
+    return std::to_string(value);
+}
+
 }  // namespace QXGame

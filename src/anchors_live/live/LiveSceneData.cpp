@@ -16,7 +16,7 @@
 #include "core/data/UserProxy.h"
 #include "core/launch/VideoPlayerUI.h"
 #include "core/tools/DebugTool.h"
-#include "platform/kernel/Host.h"
+#include "core/tools/MathTool.h"
 #include "ui/GameItemManager.h"
 
 namespace QXGame {
@@ -25,15 +25,7 @@ namespace {
 
 constexpr std::string_view LiveLogTag = "LiveSceneData";
 
-Platform::IRandom* Random() {
-    Platform::Host* host = Platform::Host::Current();
-    return host ? &host->Random() : nullptr;
-}
-
-std::int32_t Draw(std::int32_t lo, std::int32_t hiExclusive) {
-    Platform::IRandom* random = Random();
-    return random ? random->Range(lo, hiExclusive) : lo;
-}
+std::int32_t Draw(std::int32_t lo, std::int32_t hiExclusive) { return MathTool::RandomRange(lo, hiExclusive); }
 
 std::int32_t TruncToInt32(float value) { return Economy::ClampToInt32(Economy::FloatToInt64(value)); }
 

@@ -7,8 +7,8 @@
 #include "anchors_live/AnchorNames.h"
 #include "core/data/DataTableAccess.h"
 #include "core/tools/DebugTool.h"
+#include "core/tools/MathTool.h"
 #include "platform/framework/GameEntry.h"
-#include "platform/kernel/Host.h"
 #include "platform/resources/Localization.h"
 #include "tables/AtlasID.h"
 #include "ui/sprites/SpriteAtlasManager.h"
@@ -19,10 +19,6 @@ namespace {
 
 constexpr std::string_view SkillLogTag = "AnchorSkill";
 
-Platform::IRandom* Random() {
-    Platform::Host* host = Platform::Host::Current();
-    return host ? &host->Random() : nullptr;
-}
 
 bool Contains(const Int32Cells& cells, std::int32_t value) {
     return std::find(cells.begin(), cells.end(), value) != cells.end();
@@ -30,33 +26,14 @@ bool Contains(const Int32Cells& cells, std::int32_t value) {
 
 std::int32_t Cell(const Int32Cells& cells, std::size_t index) { return index < cells.size() ? cells[index] : 0; }
 
-std::string LiveGiftTypeName(std::int32_t type) {
-    switch (static_cast<LiveGiftType>(type)) {
-        case LiveGiftType::None: return "None";
-        case LiveGiftType::Regular: return "Regular";
-        case LiveGiftType::Premium: return "Premium";
-        case LiveGiftType::Rare: return "Rare";
-    }
-    return std::to_string(type);
-}
+std::string LiveGiftTypeName(std::int32_t type) { return EnumValueName({"None", "Regular", "Premium", "Rare"}, type); }
 
 std::string ConditionTypeName(std::int32_t type) {
-    switch (static_cast<AnchorSkillConditionType>(type)) {
-        case AnchorSkillConditionType::None: return "None";
-        case AnchorSkillConditionType::PersonalType: return "PersonalType";
-        case AnchorSkillConditionType::DacingType: return "DacingType";
-    }
-    return std::to_string(type);
+    return EnumValueName({"None", "PersonalType", "DacingType"}, type);
 }
 
 std::string BuffTypeName(std::int32_t type) {
-    switch (static_cast<AnchorSkillBuffType>(type)) {
-        case AnchorSkillBuffType::None: return "None";
-        case AnchorSkillBuffType::AddCharmAndTalent: return "AddCharmAndTalent";
-        case AnchorSkillBuffType::AddGift: return "AddGift";
-        case AnchorSkillBuffType::AddAllLiveAnchorCharmAndTalent: return "AddAllLiveAnchorCharmAndTalent";
-    }
-    return std::to_string(type);
+    return EnumValueName({"None", "AddCharmAndTalent", "AddGift", "AddAllLiveAnchorCharmAndTalent"}, type);
 }
 
 template <class... Args>
@@ -132,8 +109,7 @@ void LiveSkillData::InitLiveSkillData() {
             TalentBuff = static_cast<float>(Cell(data, 1)) / 100.0f;
             break;
         case AnchorSkillBuffType::AddGift: {
-            Platform::IRandom* random = Random();
-            GiftCount = random ? random->Range(1, 3) : 1;
+            GiftCount = MathTool::RandomRange(1, 3);
             const std::int32_t quality = Cell(data, 0);
             std::vector<const DRLiveGift*> gifts;
             if (const auto* table = GameTable<DRLiveGift>())
@@ -142,7 +118,7 @@ void LiveSkillData::InitLiveSkillData() {
                 DebugTool::Error(SkillLogTag, [quality] { return fmt::format("无当前礼物类型:{}", quality); });
                 break;
             }
-            const std::int32_t pick = random ? random->Range(0, static_cast<std::int32_t>(gifts.size())) : 0;
+            const std::int32_t pick = MathTool::RandomRange(0, static_cast<std::int32_t>(gifts.size()));
             DrLiveGift = gifts[static_cast<std::size_t>(pick)];
             CharmBuff = static_cast<float>(Cell(data, 1)) / 100.0f;
             TalentBuff = static_cast<float>(Cell(data, 2)) / 100.0f;
@@ -177,13 +153,12 @@ std::vector<std::shared_ptr<LiveSkillData>> AnchorSkillManager::TriggerOneAnchor
     const AnchorData& anchorData, const Int32Cells& livePersonalStyle, std::int32_t liveDacingstyle) {
     std::vector<std::shared_ptr<LiveSkillData>> result;
     const std::vector<const DRAnchorSkill*> set = anchorData.GetCanDeploySkill();
-    Platform::IRandom* random = Random();
     bool giftFired = false;
     constexpr auto Gift = static_cast<std::int32_t>(AnchorSkillBuffType::AddGift);
     for (auto it = set.rbegin(); it != set.rend(); ++it) {
         const DRAnchorSkill& row = **it;
         if (giftFired && row.BuffType == Gift) continue;
-        const std::int32_t r = random ? random->Range(0, 101) : 0;
+        const std::int32_t r = MathTool::RandomRange(0, 101);
         if (r > row.Probability) continue;
         bool passes = true;
         switch (static_cast<AnchorSkillConditionType>(row.ConditionType)) {
