@@ -3,6 +3,7 @@
 // Both maps keep the order in which entries were added (the saved order after a reload).
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -69,6 +70,22 @@ struct AnchorData {
     const DRGirlIntimacy* GetDrGirlIntimacy(std::int32_t atLoveNum) const;
     // The business's profit bonus of this anchor, in percent.
     std::int32_t GetOperatingValue();
+    // The values a broadcast room starts from: (base + level total) x (1 + clothes% + love%).
+    std::int32_t GetCharmValue();
+    std::int32_t GetTalentValue();
+    // The anchor's row lists that dancing style.
+    bool HaveDacingStyle(std::int32_t dancingStyle) const;
+    // Folder and file stem of her figure and videos.
+    std::string GetAnchorTypeName() const;
+
+    // ---- skills (anchors_live/skills) ----
+    // Her skill rows in table order.
+    std::vector<const DRAnchorSkill*> GetAllDrSkills() const;
+    // The first row of her next level, or nullptr.
+    const DRAnchorSkill* GetNextLevelSkill() const;
+    // The skill set at her level: a later row of the same buff and condition replaces an
+    // earlier one in its place; gift skills add up.
+    std::vector<const DRAnchorSkill*> GetCanDeploySkill() const;
     // The fragments a card of this anchor turns into once it is owned.
     std::int32_t GetCardChangeToFragmentCount() const;
 

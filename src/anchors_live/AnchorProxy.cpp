@@ -1,5 +1,6 @@
 #include "anchors_live/AnchorProxy.h"
 
+#include "anchors_live/AnchorNames.h"
 #include <algorithm>
 #include <limits>
 
@@ -39,6 +40,21 @@ std::int32_t TruncateToInt32(float value) {
     if (value >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
     if (value <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(value);
+}
+
+// Base column plus the level's running total, raised by the worn (or previewed) clothes' and the
+// love level's percentages: the percentages add as integers, the rest is single precision.
+template <class BaseOf, class TotalOf, class PercentOf, class LovePercentOf>
+std::int32_t AnchorValue(AnchorData& anchor, BaseOf base, TotalOf total, PercentOf clothesPercent, LovePercentOf lovePercent) {
+    std::int32_t value = 0;
+    if (const DRAnchor* row = anchor.GetDRAnchor()) value = base(*row);
+    if (const DRAnchorUpgradeReward* reward = anchor.GetDRAnchorUpgradeReward(anchor.level)) value += total(*reward);
+    std::int32_t clothes = 0;
+    if (const DRAnchorClothes* worn = anchor.GetDrAnchorClothes(anchor.GetSelectClothes())) clothes = clothesPercent(*worn);
+    std::int32_t love = 0;
+    if (const DRGirlIntimacy* row = anchor.GetDrGirlIntimacy(anchor.GetLoveNum())) love = lovePercent(*row);
+    const float factor = static_cast<float>(clothes + love) / 100.0f + 1.0f;
+    return TruncateToInt32(factor * static_cast<float>(value));
 }
 }  // namespace
 
@@ -98,18 +114,33 @@ const DRGirlIntimacy* AnchorData::GetDrGirlIntimacy(std::int32_t atLoveNum) cons
 }
 
 std::int32_t AnchorData::GetOperatingValue() {
-    std::int32_t base = 0;
-    if (const DRAnchor* row = GetDRAnchor()) base = row->BaseOperatingValue;
-    if (const DRAnchorUpgradeReward* reward = GetDRAnchorUpgradeReward(level)) base += reward->TotalOperatingValue;
-    std::int32_t clothesPercent = 0;
-    if (const DRAnchorClothes* worn = GetDrAnchorClothes(GetSelectClothes())) clothesPercent = worn->OperatingValue;
-    std::int32_t lovePercent = 0;
-    if (const DRGirlIntimacy* love = GetDrGirlIntimacy(GetLoveNum())) lovePercent = love->OperatingValue;
-    // The percentages add as integers; the rest is single precision, in this order.
-    const float factor = static_cast<float>(clothesPercent + lovePercent) / 100.0f + 1.0f;
-    const float value = factor * static_cast<float>(base);
-    return TruncateToInt32(value);
+    return AnchorValue(
+        *this, [](const DRAnchor& r) { return r.BaseOperatingValue; },
+        [](const DRAnchorUpgradeReward& r) { return r.TotalOperatingValue; },
+        [](const DRAnchorClothes& r) { return r.OperatingValue; }, [](const DRGirlIntimacy& r) { return r.OperatingValue; });
 }
+
+std::int32_t AnchorData::GetCharmValue() {
+    return AnchorValue(
+        *this, [](const DRAnchor& r) { return r.BaseCharmValue; },
+        [](const DRAnchorUpgradeReward& r) { return r.TotalCharmValue; },
+        [](const DRAnchorClothes& r) { return r.CharmValue; }, [](const DRGirlIntimacy& r) { return r.CharmValue; });
+}
+
+std::int32_t AnchorData::GetTalentValue() {
+    return AnchorValue(
+        *this, [](const DRAnchor& r) { return r.BaseTalentValue; },
+        [](const DRAnchorUpgradeReward& r) { return r.TotalTalentValue; },
+        [](const DRAnchorClothes& r) { return r.TalentValue; }, [](const DRGirlIntimacy& r) { return r.TalentValue; });
+}
+
+bool AnchorData::HaveDacingStyle(std::int32_t dancingStyle) const {
+    const DRAnchor* row = GetDRAnchor();
+    if (!row) return false;
+    return std::find(row->DancingStyle.begin(), row->DancingStyle.end(), dancingStyle) != row->DancingStyle.end();
+}
+
+std::string AnchorData::GetAnchorTypeName() const { return AnchorTypeName(id); }
 
 std::int32_t AnchorData::GetCardChangeToFragmentCount() const {
     const AnchorProxy* roster = ProxyManager::AnchorProxy();

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "core/tools/MathTool.h"
 #include "core/data/DataTableAccess.h"
 #include "core/data/ProxyManager.h"
 #include "platform/kernel/Host.h"
@@ -17,11 +18,7 @@ using Platform::EngineLog;
 
 namespace {
 
-// The int32 draw in [lo, hiExclusive) from the host's random source; lo without a host.
-std::int32_t Draw(std::int32_t lo, std::int32_t hiExclusive) {
-    Platform::Host* host = Platform::Host::Current();
-    return host ? host->Random().Range(lo, hiExclusive) : lo;
-}
+std::int32_t Draw(std::int32_t lo, std::int32_t hiExclusive) { return MathTool::RandomRange(lo, hiExclusive); }
 
 // Drops the ids whose rows the table no longer has (a save from older tables); true when any
 // went. The cycle refills only when empty, so a stale id left in it would draw nothing for good.

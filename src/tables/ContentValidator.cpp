@@ -15,6 +15,8 @@
 
 #include <pugixml.hpp>
 
+#include "tables/AnchorTypeNames.h"
+
 namespace QXGame {
 
 // The rules below hold the content to what the game's code takes for granted: an id one table
@@ -885,6 +887,35 @@ void RuleAnchorReferences(const ContentSet& c, Diags& d) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Rule family: broadcast videos
+
+// A room rolls video n of its anchor in the scene's dancing style, n from 1 to the anchor's count
+// for that style (1 when the count is 0), whatever scene she is put in: every such clip needs its
+// row, and every row must be such a clip.
+void RuleLiveVideos(const ContentSet& c, Diags& d) {
+    std::map<std::string, int> expected;  // clip -> anchor
+    for (const auto& row : c.Anchor.rows) {
+        for (int style = 1; style <= 5; ++style) {
+            const int count = static_cast<std::size_t>(style) <= row.DanceVideoCount.size() ? row.DanceVideoCount[style - 1] : 0;
+            const std::string type = AnchorTypeName(row.Id);
+            for (int n = 1; n <= std::max(count, 1); ++n)
+                expected.emplace(type + "/" + type + "_" + DancingStyleName(style) + "_" + Str(n), row.Id);
+        }
+    }
+    std::set<std::string> seen;
+    for (const auto& row : c.LiveVideo.rows) {
+        if (!(row.Seconds > 0.0f)) Report(d, c.LiveVideo, row, "a clip needs a length above 0 seconds");
+        if (!seen.insert(row.Clip).second) Report(d, c.LiveVideo, row, "clip " + row.Clip + " is listed twice");
+        if (!expected.count(row.Clip))
+            Report(d, c.LiveVideo, row, "no room plays " + row.Clip + " (anchor folder, dancing style or number unknown)");
+    }
+    if (c.Anchor.rows.empty()) return;
+    for (const auto& [clip, anchor] : expected) {
+        if (!seen.count(clip)) ReportTable(d, c.LiveVideo, "anchor " + Str(anchor) + "'s clip " + clip + " has no row");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Rule family: forms and sounds
 
 void RuleFormAndSoundReferences(const ContentSet& c, Diags& d) {
@@ -1644,6 +1675,7 @@ const std::vector<ContentRule>& ContentRules() {
         RuleItemReferences,
         RuleShortfallAndShop,
         RuleAnchorReferences,
+        RuleLiveVideos,
         RuleFormAndSoundReferences,
         RuleAssetIds,
         RuleMissionReferences,

@@ -1,5 +1,5 @@
 #pragma once
-// DataTableType and the 53 row types DR<Table>, all spelled out by TableSchema.def.
+// DataTableType and the 54 row types DR<Table>, all spelled out by TableSchema.def.
 // Rows are filled once by the table reader and shared read-only for the life of the app: features
 // get `const DR<Table>*` from the table store and never change a row or anything inside it.
 #include <array>

@@ -118,7 +118,7 @@ TEST(ShippedTablesTest, EveryTableRoundTripsAndBothReadersAgree) {
         CheckShippedTable<Row>();
         ++tables;
     });
-    EXPECT_EQ(tables, 53);
+    EXPECT_EQ(tables, 54);
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ std::string Signature(const TableInfo& t) {
     return s;
 }
 
-TEST(TableSchemaTest, FiftyThreeTablesInOrdinalOrderWithTheirValues) {
+TEST(TableSchemaTest, FiftyFourTablesInOrdinalOrderWithTheirValues) {
     auto tables = AllTables();
-    ASSERT_EQ(tables.size(), 53u);
-    EXPECT_EQ(DataTableTypeCount, 53);
+    ASSERT_EQ(tables.size(), 54u);
+    EXPECT_EQ(DataTableTypeCount, 54);
     for (std::size_t i = 0; i < tables.size(); ++i) {
         EXPECT_EQ(static_cast<std::size_t>(tables[i].type), i);
         if (i) {
@@ -33,9 +33,9 @@ TEST(TableSchemaTest, FiftyThreeTablesInOrdinalOrderWithTheirValues) {
     }
     EXPECT_EQ(static_cast<int>(DataTableType::AdMediationConfig), 0);
     EXPECT_EQ(static_cast<int>(DataTableType::GameItem), 17);
-    EXPECT_EQ(static_cast<int>(DataTableType::UIForm), 47);
-    EXPECT_EQ(static_cast<int>(DataTableType::UserLevel), 51);
-    EXPECT_EQ(static_cast<int>(DataTableType::WeeklyFingerGuide), 52);
+    EXPECT_EQ(static_cast<int>(DataTableType::UIForm), 48);
+    EXPECT_EQ(static_cast<int>(DataTableType::UserLevel), 52);
+    EXPECT_EQ(static_cast<int>(DataTableType::WeeklyFingerGuide), 53);
     EXPECT_EQ(DataTableTypeName(DataTableType::DacingStyleText), "DacingStyleText");
     EXPECT_EQ(DataTableAssetName("Anchor"), "Assets/GameAsset/DataTables/Anchor.bytes");
     EXPECT_EQ(FindTable("Nope"), nullptr);

@@ -2,9 +2,15 @@
 
 #include <limits>
 
+#include "platform/kernel/Host.h"
 #include "platform/kernel/Log.h"
 
 namespace QXGame {
+
+int32_t MathTool::RandomRange(int32_t lo, int32_t hiExclusive) {
+    Platform::Host* host = Platform::Host::Current();
+    return host ? host->Random().Range(lo, hiExclusive) : lo;
+}
 
 using Platform::Ray;
 using Platform::Vec2;

@@ -1,6 +1,6 @@
 #pragma once
 // Small numeric helpers shared by the economy and the UI: exact 64-bit min/max/clamp, splitting
-// a 64-bit amount into 32-bit parts, line intersections, ordinal suffixes and Roman numerals.
+// a 64-bit amount into 32-bit parts, the host's integer draw, line intersections, ordinal suffixes and Roman numerals.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +21,9 @@ public:
         if (value > max) return max;
         return value;
     }
+    // A draw in [lo, hiExclusive) from the host's one random source; lo without a host.
+    static int32_t RandomRange(int32_t lo, int32_t hiExclusive);
+
     static double Clamp01(double value) {
         if (value < 0.0) return 0.0;
         if (value > 1.0) return 1.0;

@@ -116,7 +116,10 @@ TEST_F(ProxyManagerTest, CreatesTheGamesFourteenOnePerFrameInOrder) {
     // The version check ran before the callback; a first install only stores the version.
     EXPECT_EQ(versionSeenByCallback, GetHost().Device().applicationVersion);
 
-    // First run: every proxy made its model and wrote it through to the disk.
+    // First run: every proxy made its model and wrote it through to the disk. Later
+    // registrations may change earlier models with a throttled save (the live proxy hooks the
+    // item store's free live power counter), so those are written first.
+    manager->FlushPendingSaves();
     for (const std::string& key : order) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(manager->GetProxyByName(key)->FirstCreateData());
