@@ -1,5 +1,7 @@
 #include "ui/FormCatalog.h"
 
+#include "business/invest/InvestEventForms.h"
+#include "business/invest/InvestMainUI.h"
 #include "core/launch/AndroidExitUI.h"
 #include "core/launch/LaunchPage.h"
 #include "core/launch/LoadingUI.h"
@@ -31,6 +33,10 @@ void RegisterGameFormTemplates() {
     UIMainForm::RegisterTemplate();
     UIFloatForm::RegisterTemplate();
     GlobalToast::RegisterTemplate();
+    InvestMainUI::RegisterTemplate();
+    InvestTwoChooseOneUI::RegisterTemplate();
+    InvestDispatchUI::RegisterTemplate();
+    InvestDispatchChooseAnchorUI::RegisterTemplate();
     // Flying icons are laid out on the float form's layer as soon as that form exists.
     if (!UIFloatForm::LayerCreated)
         UIFloatForm::LayerCreated = [](Platform::GameObject& layer) { RewardFlyManager::Instance().Init(layer); };
