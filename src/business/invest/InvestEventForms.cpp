@@ -421,6 +421,9 @@ void InvestDispatchChooseAnchorUI::OnOpen(const std::any& userData) {
     AttachParentPrefabPool* pool = attachParentPrefabPool.Get();
     if (!scroll || !pool) return;
     scroll->DeSpawn();
+    // Every opening starts at the top of the list.
+    if (GameObject* content = scroll->content.Get())
+        if (auto* c = content->GetComponent<RectTransform>()) c->SetAnchoredPosition({0.0f, 0.0f});
     CircleScrollRectUtility::InitData<InvestAnchorSelectCell, CirculateNode, std::int32_t>(
         *scroll, *pool, _anchorIds, [](CirculateNode& node, const std::int32_t& id) { node.anchorId = id; }, 10.0f, 30.0f,
         0, 0, {0.0f, 30.0f, 0.0f, 30.0f}, 0.0f, 0, CircleScrollAxis::Vertical);
