@@ -21,7 +21,9 @@
 #include "core/assets/ResourceIdentificationTool.h"
 #include "core/assets/ResourcePoolAssetSource.h"
 #include "core/tools/EventSystemTool.h"
+#include "core/audio/SoundExtension.h"
 #include "platform/framework/GameEntry.h"
+#include "platform/media/SoundComponent.h"
 #include "platform/resources/Localization.h"
 #include "platform/resources/PrefabRegistry.h"
 #include "platform/resources/PrefabResourceManager.h"
@@ -136,6 +138,10 @@ protected:
             ui->AddUIGroup(g, depth++);
         GameEntry::UI = ui.get();
         GameEntry::Resource = resource.get();
+        sound = std::make_unique<Platform::SoundComponent>(&GetHost());
+        for (const char* group : {"Music", "Sound", "UISound", "Dubbing"}) sound->AddSoundGroup(group);
+        GameEntry::Sound = sound.get();
+        SoundExtension::ResetRunState();
         UGuiForm::CheckBottomBar = nullptr;
         ResourceIdentificationTool::Dispose();
         ASSERT_TRUE(ResourceIdentificationTool::Instance().InitResourceIdentificationInfos(
@@ -161,6 +167,9 @@ protected:
         GameEntry::UI = nullptr;
         GameEntry::Resource = nullptr;
         GameEntry::Localization = nullptr;
+        GameEntry::Sound = nullptr;
+        sound.reset();
+        SoundExtension::ResetRunState();
         for (int32_t id : {kMain, kChoose, kDispatch, kPicker, kRewardPopup}) FormTemplates::Unregister(id);
         for (const PoolTemplate& t : GamePoolTemplates()) Platform::PrefabRegistry::Unregister(t.assetPath);
         RewardFlyManager::Dispose();
@@ -190,6 +199,7 @@ protected:
         dispatch.EventType = 2;
         dispatch.Rewards = {Item(GameItemType::Diamond, 10), Item(GameItemType::Coin, 5)};
         AddRows<DRInvestEventReward>({choose, dispatch});
+        AddRows<DRSound>({{.Id = InvestMainUI::ClickSoundId, .SoundGroup = "UISound", .Volume = 1.0f, .Loop = false}});
         AddRows<DRPersonalStyleText>({{.Id = 1, .Text = "2301"}, {.Id = 2, .Text = "2302"}, {.Id = 3, .Text = "2303"},
                                       {.Id = 4, .Text = "2304"}});
     }
@@ -222,6 +232,7 @@ protected:
     std::unique_ptr<Platform::LocalizationService> localization;
     std::unique_ptr<Platform::ResourceComponent> resource;
     std::unique_ptr<Platform::UIComponent> ui;
+    std::unique_ptr<Platform::SoundComponent> sound;
     Platform::GameObjectRef floatLayer;
 };
 

@@ -115,6 +115,8 @@ TEST_F(InvestMainUITest, ATapPaysOneStepAndLocksTheInputUntilTheAnimationEnds) {
     const Platform::InputResult second = Tap(kMain, "InvestButton");
     EXPECT_EQ(second.refusal, Platform::InputRefusal::InputDisabled);
     EXPECT_EQ(Count(T::Cash), kLevel1Price + 5) << "a second tap during the animation pays nothing";
+    ASSERT_EQ(sound->History().size(), 1u);
+    EXPECT_EQ(sound->History()[0].assetName, "Assets/GameAsset/Sounds/Effect/Click82000.ogg");
 
     StepSeconds(0.75);
     EXPECT_GT(form->investProgress->progressLiner->Percent(), 0.0f);
@@ -151,6 +153,7 @@ TEST_F(InvestMainUITest, ATapPaysOneStepAndLocksTheInputUntilTheAnimationEnds) {
     EXPECT_EQ(Data().investTimes, 2);
     EXPECT_FALSE(form->StepPlaying());
     EXPECT_FALSE(EventSystemTool::IsHolding());
+    EXPECT_EQ(sound->History().size(), 2u) << "only the two paid steps sound";
 }
 
 TEST_F(InvestMainUITest, EachStepPaysItsPointRewardAndShowsItWhenTheAnimationEnds) {
