@@ -445,15 +445,9 @@ void InvestDispatchChooseAnchorUI::RegisterTemplate() {
             GameObject& list = UIBuild::Node(panel, "AnchorList");
             Size(list, {1000.0f, 1300.0f});
             UIBuild::Widget<Image>(panel, "AnchorList");
-            auto* scroll = list.AddComponent<CircleScrollRect>();
+            CircleScrollRect* scroll = &CircleScrollRectUtility::BuildList(list);
             scroll->vertical = true;
             scroll->horizontal = false;
-            GameObject& content = UIBuild::Node(list, "Content");
-            auto* c = content.GetComponent<RectTransform>();
-            c->anchorMin = c->anchorMax = {0.0f, 1.0f};
-            c->pivot = {0.0f, 1.0f};
-            scroll->content = content.Ref();
-            scroll->viewport = list.Ref();
             auto& pool = UIBuild::Widget<AttachParentPrefabPool>(panel, "Pool");
             pool.AddTemplate("InvestAnchorSelectCell", [](GameObject& view) {
                 InvestAnchorSelectCell& cell = InvestAnchorSelectCell::Build(view);

@@ -28,6 +28,7 @@
 #include "platform/resources/PrefabRegistry.h"
 #include "platform/resources/PrefabResourceManager.h"
 #include "platform/resources/ResourceAsset.h"
+#include "support/TemplateResourceManager.h"
 #include "platform/resources/ResourceComponent.h"
 #include "platform/ui/InputRouting.h"
 #include "platform/ui/UIComponent.h"
@@ -77,43 +78,17 @@ inline std::string ReadSource(const std::string& relative) {
 
 // Templates as the prefab manager serves them, and every sprite file as present, so what an
 // image was told to show can be read back from it.
-class SpriteServingManager final : public Platform::IResourceManager {
+class SpriteServingManager final : public Testing::TemplateResourceManager {
 public:
-    explicit SpriteServingManager(Platform::Host& host) : _templates(host) {}
-    void SetReadOnlyPath(std::string path) override { _templates.SetReadOnlyPath(std::move(path)); }
-    const std::string& ReadOnlyPath() const override { return _templates.ReadOnlyPath(); }
-    void SetReadWritePath(std::string path) override { _templates.SetReadWritePath(std::move(path)); }
-    const std::string& ReadWritePath() const override { return _templates.ReadWritePath(); }
-    void SetResourceMode(Platform::ResourceMode mode) override { _templates.SetResourceMode(mode); }
-    Platform::ResourceMode GetResourceMode() const override { return _templates.GetResourceMode(); }
-    void SetEditorResourceMode(bool on) override { _templates.SetEditorResourceMode(on); }
-    bool EditorResourceMode() const override { return _templates.EditorResourceMode(); }
-    void SetAssetAutoReleaseInterval(float s) override { _templates.SetAssetAutoReleaseInterval(s); }
-    float AssetAutoReleaseInterval() const override { return _templates.AssetAutoReleaseInterval(); }
-    void InitResources(Platform::InitResourcesCallbacks c) override { _templates.InitResources(std::move(c)); }
-    Platform::HasAssetResult HasAsset(const std::string& name) override { return _templates.HasAsset(name); }
-    void LoadAsset(const std::string& name, Platform::AssetKind kind, int32_t priority, Platform::LoadAssetCallbacks c,
-                   std::any userData) override {
-        _templates.LoadAsset(name, kind, priority, std::move(c), std::move(userData));
-    }
+    using TemplateResourceManager::TemplateResourceManager;
     void LoadAssetSync(const std::string& name, Platform::AssetKind kind, Platform::LoadAssetCallbacks c,
                        std::any userData) override {
         if (name.rfind("Assets/RawAsset/Sprites", 0) == 0) {
             if (c.success) c.success(name, std::make_shared<Platform::SpriteAsset>(name, 0), 0.0f, userData);
             return;
         }
-        _templates.LoadAssetSync(name, kind, std::move(c), std::move(userData));
+        TemplateResourceManager::LoadAssetSync(name, kind, std::move(c), std::move(userData));
     }
-    void UnloadAsset(const Platform::Asset* asset) override { _templates.UnloadAsset(asset); }
-    void LoadScene(const std::string& name, int32_t priority, Platform::LoadSceneCallbacks c, std::any userData) override {
-        _templates.LoadScene(name, priority, std::move(c), std::move(userData));
-    }
-    void UnloadScene(const std::string& name, Platform::UnloadSceneCallbacks c, std::any userData) override {
-        _templates.UnloadScene(name, std::move(c), std::move(userData));
-    }
-
-private:
-    Platform::PrefabResourceManager _templates;
 };
 
 class InvestFormFixture : public EconomyTest::EconomyFixture {
