@@ -380,7 +380,10 @@ void InvestDispatchChooseAnchorUI::CirculateNode::CustomSpawnNode() {
     InvestAnchorSelectCell* cell = Cell();
     AnchorProxy* anchors = ProxyManager::AnchorProxy();
     AnchorData* anchor = anchors ? anchors->GetAnchorData(anchorId) : nullptr;
-    if (cell && anchor) cell->RefreshUI(*anchor, true);
+    if (!cell || !anchor) return;
+    // Named by its anchor, so a player's tap (and a script) can tell the cells apart.
+    cell->gameObject()->SetName("Anchor_" + std::to_string(anchorId));
+    cell->RefreshUI(*anchor, true);
 }
 
 InvestAnchorSelectCell* InvestDispatchChooseAnchorUI::CirculateNode::Cell() const {

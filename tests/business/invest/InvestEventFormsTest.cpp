@@ -63,9 +63,9 @@ protected:
     void Pick(std::string_view target, int32_t anchorId) {
         ASSERT_TRUE(Tap(kDispatch, target).Accepted()) << target;
         ASSERT_TRUE(StepUntil([&] { return Form(kPicker) != nullptr; }, 5));
-        InvestAnchorSelectCell* cell = PickerCell(anchorId);
-        ASSERT_NE(cell, nullptr) << anchorId;
-        ASSERT_TRUE(Platform::InputRouting::Click(cell->gameObject()).Accepted());
+        ASSERT_NE(PickerCell(anchorId), nullptr) << anchorId;
+        // The cells are named by their anchor.
+        ASSERT_TRUE(Tap(kPicker, "Panel/AnchorList/Content/Anchor_" + std::to_string(anchorId)).Accepted());
         StepFrames(2);
         EXPECT_EQ(Form(kPicker), nullptr) << "a choice closes the picker";
     }
