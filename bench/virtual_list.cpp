@@ -42,14 +42,8 @@ void BM_VirtualListScrollFrame(benchmark::State& state) {
     screen.AddComponent<RectTransform>()->sizeDelta = {1080.0f, 1920.0f};
     GameObject& list = Platform::UIBuild::Node(screen, "List");
     list.GetComponent<RectTransform>()->sizeDelta = {700.0f, kViewHeight};
-    auto* scroll = list.AddComponent<CircleScrollRect>();
+    auto* scroll = &CircleScrollRectUtility::BuildList(list);
     scroll->horizontal = false;
-    GameObject& content = Platform::UIBuild::Node(list, "Content");
-    auto* c = content.GetComponent<RectTransform>();
-    c->anchorMin = c->anchorMax = {0.0f, 1.0f};
-    c->pivot = {0.0f, 1.0f};
-    scroll->content = content.Ref();
-    scroll->viewport = list.Ref();
     auto& pool = Platform::UIBuild::Widget<AttachParentPrefabPool>(screen, "Pool");
     pool.AddTemplate("Row", [](GameObject& row) {
         auto* r = row.GetComponent<RectTransform>();

@@ -674,10 +674,39 @@ void RuleItemReferences(const ContentSet& c, Diags& d) {
     if (c.InvestDispatchEvent.rows.empty()) ReportTable(d, c.InvestDispatchEvent, "the dispatch event draws from these rows");
     for (const auto& row : c.InvestChooseEvent.rows) {
         if (row.Option.size() < 2) Report(d, c.InvestChooseEvent, row, "a two-choice event needs two options");
+        if (row.Option.size() > 2) Report(d, c.InvestChooseEvent, row, "the event form shows two options; the others never show");
     }
+    std::set<int> rewardedTypes;
+    for (const auto& row : c.InvestEventReward.rows) {
+        if (row.EventType != 1 && row.EventType != 2) {
+            Report(d, c.InvestEventReward, row, "event types are 1 (two-choice) and 2 (dispatch)");
+        } else if (!rewardedTypes.insert(row.EventType).second) {
+            Report(d, c.InvestEventReward, row, "an earlier row pays event type " + Str(row.EventType) + "; this one is never read");
+        }
+        if (row.EventType != 2) continue;
+        // The dispatch pays a new item of each kind, without extra data, halved for an anchor of
+        // another style.
+        for (const GameItemData& item : row.Rewards) {
+            const DRGameItem* kind = c.GameItem.Find(Kind(item));
+            if (kind && std::max(static_cast<int>(kind->DataCount), Item::RequiredInts(Kind(item))) > 0) {
+                Report(d, c.InvestEventReward, row,
+                       "the dispatch pays item kind " + Str(Kind(item)) + " without its extra ints, so it would be dropped");
+            }
+            if (item.Count < 2) {
+                Report(d, c.InvestEventReward, row,
+                       "a dispatch count below 2 is halved to nothing for an anchor of another style");
+            }
+        }
+    }
+    std::set<int> anchorStyles;
+    for (const auto& a : c.Anchor.rows) anchorStyles.insert(a.PersonalStyle);
     for (const auto& row : c.InvestDispatchEvent.rows) {
         for (int style : row.PersonalStyle) {
-            if (style < 1 || style > 4) Report(d, c.InvestDispatchEvent, row, "personal styles are 1 to 4");
+            if (style < 1 || style > 4) {
+                Report(d, c.InvestDispatchEvent, row, "personal styles are 1 to 4");
+            } else if (!anchorStyles.count(style)) {
+                Report(d, c.InvestDispatchEvent, row, "no anchor has personal style " + Str(style) + ", so no one could answer it");
+            }
         }
     }
 

@@ -26,7 +26,11 @@ struct TableContent {
         }
         return nullptr;
     }
-    int LineOf(const Row& row) const { return lines.empty() ? 0 : lines[static_cast<std::size_t>(&row - rows.data())]; }
+    // 0 for a row without a source line (one added in memory after the read).
+    int LineOf(const Row& row) const {
+        const auto index = static_cast<std::size_t>(&row - rows.data());
+        return index < lines.size() ? lines[index] : 0;
+    }
 };
 
 // Where the rules that read the files beside the tables find them. Empty: the folder of that

@@ -4,6 +4,8 @@
 #include "business/shop/PromotionPackUI.h"
 #include "business/shop/ShopUI.h"
 #include "business/shortfall/InsufficientResourcesUI.h"
+#include "business/invest/InvestEventForms.h"
+#include "business/invest/InvestMainUI.h"
 #include "core/launch/AndroidExitUI.h"
 #include "core/launch/LaunchPage.h"
 #include "core/launch/LoadingUI.h"
@@ -41,6 +43,10 @@ void RegisterGameFormTemplates() {
     PromotionPackUI::RegisterTemplate();
     InsufficientResourcesUI::RegisterTemplate();
     OfflineProfitUI::RegisterTemplate();
+    InvestMainUI::RegisterTemplate();
+    InvestTwoChooseOneUI::RegisterTemplate();
+    InvestDispatchUI::RegisterTemplate();
+    InvestDispatchChooseAnchorUI::RegisterTemplate();
     // Flying icons are laid out on the float form's layer as soon as that form exists.
     if (!UIFloatForm::LayerCreated)
         UIFloatForm::LayerCreated = [](Platform::GameObject& layer) { RewardFlyManager::Instance().Init(layer); };

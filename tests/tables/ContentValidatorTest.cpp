@@ -288,6 +288,32 @@ TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
         {"buildings",
          [](ContentSet& c) { c.BuildingUnlock.rows[2].InvestLevelToUnlock = "2-9"; }, "BuildingUnlock.txt",
          "has only 5 points"},
+        {"investments",  // a shard without its anchor
+         [](ContentSet& c) { c.InvestEventReward.rows[1].Rewards.push_back({static_cast<GameItemType>(7), 4, {1}, {}}); },
+         "InvestEventReward.txt", "without its extra ints"},
+        {"investments",
+         [](ContentSet& c) { c.InvestEventReward.rows[1].Rewards[0].Count = 1; }, "InvestEventReward.txt",
+         "halved to nothing"},
+        {"investments",
+         [](ContentSet& c) {
+             DRInvestEventReward again = c.InvestEventReward.rows[0];
+             again.Id = 3;
+             c.InvestEventReward.rows.push_back(again);
+         },
+         "InvestEventReward.txt", "this one is never read"},
+        {"investments",
+         [](ContentSet& c) { c.InvestEventReward.rows[0].EventType = 3; }, "InvestEventReward.txt",
+         "event types are 1 (two-choice) and 2 (dispatch)"},
+        {"investments",
+         [](ContentSet& c) { c.InvestChooseEvent.rows[0].Option.push_back(11013); }, "InvestChooseEvent.txt",
+         "the others never show"},
+        {"investments",
+         [](ContentSet& c) {
+             for (auto& a : c.Anchor.rows) {
+                 if (a.PersonalStyle == 4) a.PersonalStyle = 1;
+             }
+         },
+         "InvestDispatchEvent.txt", "no anchor has personal style 4"},
         {"economy",
          [](ContentSet& c) { c.UserLevel.rows[11].ProfitToUnlock = 999999999999; }, "UserLevel.txt",
          "the buildings earn"},

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/UIBuild.h"
+
 namespace QXGame {
 
 using Platform::GameObject;
@@ -211,6 +213,17 @@ void CircleScrollRect::LateUpdate() {
 }
 
 // ---- CircleScrollRectUtility ----
+
+CircleScrollRect& CircleScrollRectUtility::BuildList(GameObject& list) {
+    auto* scroll = list.AddComponent<CircleScrollRect>();
+    GameObject& content = Platform::UIBuild::Node(list, "Content");
+    auto* c = content.GetComponent<RectTransform>();
+    c->anchorMin = c->anchorMax = {0.0f, 1.0f};
+    c->pivot = {0.0f, 1.0f};
+    scroll->content = content.Ref();
+    scroll->viewport = list.Ref();
+    return *scroll;
+}
 
 CircleScrollRectUtility::Layout CircleScrollRectUtility::Plan(const CircleScrollRect& scroll, const RectTransform& cellRect,
                                                               int32_t count, float spaceX, float spaceY,

@@ -136,6 +136,10 @@ using CircleScrollBorder = UIBorder;
 
 class CircleScrollRectUtility {
 public:
+    // The scroll view of a list on `list` (also its viewport) with a "Content" child anchored at
+    // the top-left, where the layout builder places the nodes.
+    static CircleScrollRect& BuildList(Platform::GameObject& list);
+
     template <class TCell, class TNodeBase, class TData>
     static CircleScrollData InitData(CircleScrollRect& circleScrollRect, AttachParentPrefabPool& attachParentPrefabPool,
                                      const std::vector<TData>& dataList,

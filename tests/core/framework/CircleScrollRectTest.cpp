@@ -62,14 +62,8 @@ protected:
         GameObject& list = UIBuild::Node(*screen, "List");
         list.GetComponent<RectTransform>()->sizeDelta = {700.0f, 1000.0f};
         UIBuild::Widget<Platform::Image>(*screen, "List");
-        scroll = list.AddComponent<CircleScrollRect>();
+        scroll = &CircleScrollRectUtility::BuildList(list);
         scroll->horizontal = false;
-        GameObject& content = UIBuild::Node(list, "Content");
-        auto* c = content.GetComponent<RectTransform>();
-        c->anchorMin = c->anchorMax = {0.0f, 1.0f};
-        c->pivot = {0.0f, 1.0f};
-        scroll->content = content.Ref();
-        scroll->viewport = list.Ref();
         pool = &UIBuild::Widget<AttachParentPrefabPool>(*screen, "Pool");
         pool->AddTemplate("Row", [](GameObject& row) {
             auto* r = row.GetComponent<RectTransform>();

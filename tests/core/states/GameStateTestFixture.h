@@ -32,6 +32,7 @@
 #include "tables/Constant.h"
 #include "tables/TableCodec.h"
 #include "tables/TableTestUtil.h"
+#include "support/TemplateResourceManager.h"
 #include "ui/FormTemplates.h"
 #include "ui/UGuiForm.h"
 #include "ui/UIComponentExtend.h"
@@ -42,34 +43,12 @@ namespace QXGame::Testing {
 // Templates from the prefab registry, as the shared template-only manager serves them; scenes
 // too: a registered scene template is instantiated as a new root a frame after the request, and
 // destroyed a frame after its unload.
-class SceneServingResourceManager final : public Platform::IResourceManager {
+class SceneServingResourceManager final : public TemplateResourceManager {
 public:
-    explicit SceneServingResourceManager(Platform::Host& host) : _host(host), _assets(host) {
+    explicit SceneServingResourceManager(Platform::Host& host) : TemplateResourceManager(host), _host(host) {
         _handler = host.AddPhaseHandler(Platform::FramePhase::FrameworkCompletions, [this] { Pump(); });
     }
     ~SceneServingResourceManager() override { _host.RemovePhaseHandler(_handler); }
-
-    void SetReadOnlyPath(std::string p) override { _assets.SetReadOnlyPath(std::move(p)); }
-    const std::string& ReadOnlyPath() const override { return _assets.ReadOnlyPath(); }
-    void SetReadWritePath(std::string p) override { _assets.SetReadWritePath(std::move(p)); }
-    const std::string& ReadWritePath() const override { return _assets.ReadWritePath(); }
-    void SetResourceMode(Platform::ResourceMode m) override { _assets.SetResourceMode(m); }
-    Platform::ResourceMode GetResourceMode() const override { return _assets.GetResourceMode(); }
-    void SetEditorResourceMode(bool on) override { _assets.SetEditorResourceMode(on); }
-    bool EditorResourceMode() const override { return _assets.EditorResourceMode(); }
-    void SetAssetAutoReleaseInterval(float s) override { _assets.SetAssetAutoReleaseInterval(s); }
-    float AssetAutoReleaseInterval() const override { return _assets.AssetAutoReleaseInterval(); }
-    void InitResources(Platform::InitResourcesCallbacks c) override { _assets.InitResources(std::move(c)); }
-    Platform::HasAssetResult HasAsset(const std::string& name) override { return _assets.HasAsset(name); }
-    void LoadAsset(const std::string& name, Platform::AssetKind kind, int32_t priority,
-                   Platform::LoadAssetCallbacks callbacks, std::any userData) override {
-        _assets.LoadAsset(name, kind, priority, std::move(callbacks), std::move(userData));
-    }
-    void LoadAssetSync(const std::string& name, Platform::AssetKind kind, Platform::LoadAssetCallbacks callbacks,
-                       std::any userData) override {
-        _assets.LoadAssetSync(name, kind, std::move(callbacks), std::move(userData));
-    }
-    void UnloadAsset(const Platform::Asset* asset) override { _assets.UnloadAsset(asset); }
 
     void LoadScene(const std::string& name, int32_t, Platform::LoadSceneCallbacks callbacks,
                    std::any userData) override {
@@ -116,7 +95,6 @@ private:
     }
 
     Platform::Host& _host;
-    Platform::PrefabResourceManager _assets;
     int _handler = 0;
     std::vector<std::pair<int64_t, std::function<void()>>> _pending;
     std::map<std::string, Platform::GameObjectRef> _roots;
