@@ -189,14 +189,19 @@ protected:
 
     // ---- the proxies ----
 
-    void StartGame() {
-        ProxyManager* manager = ProxyManager::Instance();
-        manager->ProxyInitDataList = {
+    // The proxies made, in the boot's order.
+    virtual std::vector<ProxyInitData> Proxies() {
+        return {
             ProxyInitData::Of<GameItemProxy>(),          ProxyInitData::Of<UserProxy>(),
             ProxyInitData::Of<UnifyFunctionUnlockProxy>(), ProxyInitData::Of<AnchorProxy>(),
             ProxyInitData::Of<BusinessProxy>(),          ProxyInitData::Of<InvestProxy>(),
             ProxyInitData::Of<TimeLimitActivityProxy>(),
         };
+    }
+
+    void StartGame() {
+        ProxyManager* manager = ProxyManager::Instance();
+        manager->ProxyInitDataList = Proxies();
         bool ready = false;
         manager->InitProxy([&] { ready = true; });
         ASSERT_TRUE(StepUntil([&] { return ready; }, 100));
