@@ -46,6 +46,8 @@ struct MainMissionGroupData {
     std::int32_t GetCanClaimMissionCount();
     std::int32_t GetClaimedMissionCount() const;
     std::int32_t GetTotalMissionCount() const { return static_cast<std::int32_t>(MainMissionDatas.size()); }
+    // The story scene after a training-plan group: the row's PlotID, or 3 when it is 0 or less.
+    std::int32_t GetPlotID() const;
     // Not claimed, and every mission claimed.
     bool CanClaimReward() const;
     // The group widget's claim: the sound, the rewards, then the story or the reward popup.

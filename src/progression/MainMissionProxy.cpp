@@ -92,6 +92,11 @@ std::int32_t MainMissionGroupData::GetClaimedMissionCount() const {
         std::count_if(MainMissionDatas.begin(), MainMissionDatas.end(), [](const MainMissionData& m) { return m.isClaimed; }));
 }
 
+std::int32_t MainMissionGroupData::GetPlotID() const {
+    const DRMainMissionGroupReward* row = GetDRMainMissionGroupReward();
+    return row && row->PlotID > 0 ? row->PlotID : MainMissionProxy::kDefaultPlotID;
+}
+
 bool MainMissionGroupData::CanClaimReward() const {
     return !isClaimed && std::all_of(MainMissionDatas.begin(), MainMissionDatas.end(),
                                      [](const MainMissionData& m) { return m.isClaimed; });
@@ -127,8 +132,7 @@ void MainMissionGroupData::TryClaimGroupReward() {
     const std::int32_t groupType = row ? row->GroupType : 0;
     if (groupType == static_cast<std::int32_t>(MissionGroupType::TrainingPlan)) {
         SetClaim();
-        const std::int32_t plot = row->PlotID > 0 ? row->PlotID : MainMissionProxy::kDefaultPlotID;
-        GameState_Plot::OpenPlot(plot, [] { GameStateManager::ChangeGameState<GameState_Home>(); });
+        GameState_Plot::OpenPlot(GetPlotID(), [] { GameStateManager::ChangeGameState<GameState_Home>(); });
         return;
     }
     // Any group that is not a training plan ends like a normal reward group, so a mistyped row
