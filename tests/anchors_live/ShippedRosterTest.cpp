@@ -2,17 +2,12 @@
 // prices, gains value at every level, and climbs the five love levels with its outfits.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "anchors_live/AnchorProxy.h"
 #include "business/EconomyFixture.h"
 #include "platform/kernel/Log.h"
-#include "tables/DataTableExtension.h"
 
 namespace QXGame {
 namespace {
@@ -20,33 +15,11 @@ namespace {
 using T = GameItemType;
 using Ints = std::vector<std::int32_t>;
 
-std::filesystem::path SourceDir() {
-    const char* dir = std::getenv("AGENCY_SOURCE_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-}
-
 class ShippedRosterTest : public EconomyTest::EconomyFixture {
 protected:
     void FillTables() override {
-        const char* names[] = {"GameItem",       "Invest",        "Anchor",  "AnchorCardChangetoFragment", "AnchorClothes",
-                               "AnchorUpgrade",  "AnchorUpgradeReward", "AnchorSkill",          "GirlIntimacy",
-                               "GirlGift"};
-        int done = 0;
-        tables->AddSuccessHandler([&](const Platform::DataTableLoadSuccess&) { ++done; });
-        tables->AddFailureHandler([](const Platform::DataTableLoadFailure& f) {
-            ADD_FAILURE() << f.dataTableAssetName << ": " << f.errorMessage;
-        });
-        for (const char* name : names) {
-            std::ifstream in(SourceDir() / "data" / "tables" / (std::string(name) + ".txt"), std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            ASSERT_FALSE(text.str().empty()) << name;
-            const std::string asset = "Assets/GameAsset/DataTables/" + std::string(name) + ".txt";
-            assets.AddMemoryAsset(asset, text.str());
-            DataTableExtension::LoadDataTable(*tables, name, asset, nullptr);
-        }
-        assets.Pump();
-        ASSERT_EQ(done, static_cast<int>(std::size(names)));
+        LoadShippedTables({"GameItem", "Invest", "Anchor", "AnchorCardChangetoFragment", "AnchorClothes", "AnchorUpgrade",
+                           "AnchorUpgradeReward", "AnchorSkill", "GirlIntimacy", "GirlGift"});
     }
 };
 
