@@ -28,8 +28,7 @@ void DailyMissionProxy::DoMission(UnifyMissionType type, std::int32_t num, const
     if (!UnifyFunctionUnlockProxy::IsUnlock_Static(UnifyFunctionType::DailyMission)) return;
     bool claimable = false;
     for (DailyMissionData& mission : Data.DailyMissionDatas) {
-        mission.DoMission(type, num, datas);
-        if (!mission.isClaimed && mission.CurrentValue() >= mission.TargetValue()) claimable = true;
+        if (mission.DoMissionAndCheckClaimable(type, num, datas)) claimable = true;
     }
     if (claimable) RedPointSystem::Notify(Constant::RedPointPath::DailyMissionEnter);
 }

@@ -212,8 +212,7 @@ void MainMissionProxy::DoMission(UnifyMissionType type, std::int32_t num, const 
     for (MainMissionGroupData& group : Data.MainMissionGroupDatas) {
         if (group.isClaimed) continue;
         for (MainMissionData& mission : group.MainMissionDatas) {
-            mission.DoMission(type, num, datas);
-            if (!mission.isClaimed && mission.CurrentValue() >= mission.TargetValue()) claimable = true;
+            if (mission.DoMissionAndCheckClaimable(type, num, datas)) claimable = true;
         }
     }
     if (MainMissionData* latest = GetLatestMainMissionData(); latest && latest->MissionType() == type)

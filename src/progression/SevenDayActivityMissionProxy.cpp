@@ -31,8 +31,7 @@ void SevenDayActivityMissionProxy::DoMission(UnifyMissionType type, std::int32_t
     bool claimable = false;
     for (auto& [day, missions] : Data.SevenDayActivityMissionDatas) {
         for (SevenDayActivityMissionData& mission : missions) {
-            mission.DoMission(type, num, datas);
-            if (!mission.isClaimed && mission.CurrentValue() >= mission.TargetValue()) claimable = true;
+            if (mission.DoMissionAndCheckClaimable(type, num, datas)) claimable = true;
         }
     }
     if (claimable) RedPointSystem::Notify(Constant::RedPointPath::SevenDayOpenServerEnter);

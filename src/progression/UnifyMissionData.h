@@ -49,6 +49,13 @@ struct UnifyMissionData {
     // Schedules the family's save.
     virtual void Save() {}
 
+    // A family's walk over its records: the report, then whether the record waits to be claimed
+    // (also when it was complete before the report).
+    bool DoMissionAndCheckClaimable(UnifyMissionType type, std::int32_t num, const std::vector<std::int32_t>* datas) {
+        DoMission(type, num, datas);
+        return !isClaimed && CurrentValue() >= TargetValue();
+    }
+
     // The specification's parameters; nullptr without a specification.
     const std::vector<std::int32_t>* MissionDatas_Int() const;
     const DRUnifyMission* GetDRUnifyMission() const;
