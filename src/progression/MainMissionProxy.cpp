@@ -157,14 +157,10 @@ void MainMissionGroupData::Save() {
 
 // ---- MainMissionProxy ----
 
-MainMissionProxy::~MainMissionProxy() {
-    GameStateServices::HasTrainingPlanWaiting = nullptr;
-    UIMainForm::TrainingPlansShowAnchor = nullptr;
-}
-
 void MainMissionProxy::OnRegister() {
     GetLatestMainMissionData();
-    // The answers go through the manager, so they follow whichever proxy is registered.
+    // The answers go through the manager, so they follow whichever proxy is registered and give
+    // the quiet answer while none is.
     GameStateServices::HasTrainingPlanWaiting = [] {
         MainMissionProxy* proxy = Proxy();
         return proxy && proxy->CheckAndShowTrainingPlansUI({}, {}, true);

@@ -22,7 +22,6 @@ public:
     static constexpr std::int32_t kClaimSoundId = 82000;
 
     explicit MainMissionProxy(std::string key) : BaseProxy(std::move(key)) {}
-    ~MainMissionProxy() override;
 
     // Makes (and saves) the current group from the first start on, and answers the home
     // screen's and the home state's training-plan questions from now on.
