@@ -9,7 +9,10 @@
 
 namespace QXGame {
 
-struct DailyMissionData : UnifyMissionData {};
+struct DailyMissionData : UnifyMissionData {
+    const QXGame::UnifyTableMissionData* UnifyTableMissionData() const override;
+    void Save() override;
+};
 
 struct DailyMissionProgressNodeData {
     std::int32_t Id = 0;

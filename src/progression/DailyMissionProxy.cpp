@@ -1,6 +1,10 @@
 #include "progression/DailyMissionProxy.h"
 
+#include "core/data/DataTableAccess.h"
 #include "core/data/ProxyManager.h"
+#include "core/framework/RedPointSystem.h"
+#include "progression/UnifyFunctionUnlockProxy.h"
+#include "tables/Constant.h"
 #include "ui/GameItemProxy.h"
 
 namespace QXGame {
@@ -11,6 +15,22 @@ void DailyMissionProxy::ClearDataInNewDay() {
         items->GetSingleItemData(GameItemType::DailyMissionPoint).Clear();
 }
 
-void DailyMissionProxy::DoMission(UnifyMissionType, std::int32_t, const std::vector<std::int32_t>*) {}
+const UnifyTableMissionData* DailyMissionData::UnifyTableMissionData() const {
+    const DRDailyMission* row = GameTableRow<DRDailyMission>(id);
+    return row ? &row->Mission : nullptr;
+}
+
+void DailyMissionData::Save() {
+    if (DailyMissionProxy* proxy = ProxyManager::DailyMissionProxy()) proxy->Save();
+}
+
+void DailyMissionProxy::DoMission(UnifyMissionType type, std::int32_t num, const std::vector<std::int32_t>* datas) {
+    if (!UnifyFunctionUnlockProxy::IsUnlock_Static(UnifyFunctionType::DailyMission)) return;
+    bool claimable = false;
+    for (DailyMissionData& mission : Data.DailyMissionDatas) {
+        if (mission.DoMissionAndCheckClaimable(type, num, datas)) claimable = true;
+    }
+    if (claimable) RedPointSystem::Notify(Constant::RedPointPath::DailyMissionEnter);
+}
 
 }  // namespace QXGame

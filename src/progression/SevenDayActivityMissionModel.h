@@ -14,6 +14,9 @@ namespace QXGame {
 struct SevenDayActivityMissionData : UnifyMissionData {
     std::int32_t Day = 0;
 
+    const QXGame::UnifyTableMissionData* UnifyTableMissionData() const override;
+    void Save() override;
+
     static auto JsonFields() {
         return std::tuple_cat(UnifyMissionData::JsonFields(),
                               std::make_tuple(JSON_FIELD(SevenDayActivityMissionData, Day)));

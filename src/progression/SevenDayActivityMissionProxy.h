@@ -19,7 +19,7 @@ public:
     void OnRegister() override {}
     void ClearDataInNewDay() override;
 
-    // A counted action (from UnifyMissionManager). Seven-day missions do not count yet.
+    // A counted action (from UnifyMissionManager), while the function is unlocked.
     void DoMission(UnifyMissionType type, std::int32_t num, const std::vector<std::int32_t>* datas);
 };
 

@@ -48,4 +48,8 @@ void UnifyFunctionUnlockProxy::CheckFunctionUnlockByPlayerLevel(std::int32_t pla
     _triggerObservers.Invoke({UnifyFunctionUnlockTrigger::Kind::PlayerLevel, 0, playerLevel});
 }
 
+void UnifyFunctionUnlockProxy::CheckFunctionUnlockByMainMissionGroup(std::int32_t groupID) {
+    _triggerObservers.Invoke({UnifyFunctionUnlockTrigger::Kind::MainMissionGroup, 0, groupID});
+}
+
 }  // namespace QXGame

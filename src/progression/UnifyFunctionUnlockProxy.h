@@ -20,9 +20,10 @@ struct UnifyFunctionUnlockProxyModel : BaseModel {
     static auto JsonFields() { return std::make_tuple(); }
 };
 
-// What moved: which trigger fired with which level (and building type for buildings).
+// What moved: which trigger fired with which level (and building type for buildings; the group
+// id as the level for a claimed main-mission group).
 struct UnifyFunctionUnlockTrigger {
-    enum class Kind { CompanyLevel, BuildingLevel, PlayerLevel };
+    enum class Kind { CompanyLevel, BuildingLevel, PlayerLevel, MainMissionGroup };
     Kind kind = Kind::CompanyLevel;
     std::int32_t buildingType = 0;
     std::int32_t level = 0;
@@ -55,6 +56,7 @@ public:
     static void CheckFunctionUnlockByCompanyLevel(std::int32_t level);
     static void CheckFunctionUnlockByBuildingTypeAndBuildingLevel(std::int32_t buildingType, std::int32_t level);
     static void CheckFunctionUnlockByPlayerLevel(std::int32_t playerLevel);
+    static void CheckFunctionUnlockByMainMissionGroup(std::int32_t groupID);
 
     static EventAction<const UnifyFunctionUnlockTrigger&>& TriggerObservers() { return _triggerObservers; }
 

@@ -5,10 +5,11 @@
 //   UnifyMissionManager::DoUnifyMission(UnifyMissionType::ClickCompany, 1);   // no parameters
 //
 // A report goes, in this order, to the main, the seven-day and the daily mission proxies (those
-// that exist yet), then to the report observers. The mission families count nothing yet; the
-// observers let tests and tools see every report as it is made.
+// that exist yet), then to the report observers (tests and tools see every report as it is made).
+// Reporters call it after their own state has changed, so history kinds read the new state.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/framework/EventAction.h"
@@ -27,6 +28,24 @@ class UnifyMissionManager {
 public:
     static void DoUnifyMission(UnifyMissionType type, std::int32_t num,
                                std::optional<std::vector<std::int32_t>> datas = std::nullopt);
+
+    // The kind's value read from the game's state (building, anchors, company, player, ...), or
+    // -1 when the kind has none or the parameters are missing: the counted value then stays.
+    static std::int64_t GetHistoryData(UnifyMissionType type, std::int32_t targetValue,
+                                       const std::vector<std::int32_t>* datas);
+    // The report check: kinds 1, 2, 6 and 12 must carry at least one data item; logs otherwise.
+    static bool CheckReportDataSafe(UnifyMissionType type, const std::vector<std::int32_t>* datas);
+    // The parameter check: at least `count` (default: the kind's DataCount) values; logs otherwise.
+    static bool CheckDataSafe(UnifyMissionType type, const std::vector<std::int32_t>* datas,
+                              std::optional<std::int32_t> count = std::nullopt);
+    // The kind's DataCount, 0 without a UnifyMission row.
+    static std::int32_t DataCount(UnifyMissionType type);
+
+    // The mission's text: the kind's format filled with the target and the parameters; empty
+    // without a row or when the parameters are missing.
+    static std::string GetDescription(UnifyMissionType type, std::int32_t num, const std::vector<std::int32_t>* datas);
+    // "current/target" (investment stages on both sides for kind 13).
+    static std::string GetProcessText(UnifyMissionType type, std::int64_t current, std::int32_t target);
 
     // Called with every report after the mission proxies have had it.
     static EventAction<const UnifyMissionReport&>& ReportObservers() { return _reportObservers; }

@@ -1,6 +1,7 @@
 #pragma once
 // The counted actions that missions wait for. Mission cells of the tables hold one as an int32.
 #include <cstdint>
+#include <string>
 
 #include "tables/TableTypes.h"
 
@@ -36,5 +37,8 @@ enum class UnifyMissionType : std::int32_t {
     DrawCardTotal = 26,
     DailyLogin = 1001,
 };
+
+// The enumerator's name; the number for a value without one.
+std::string UnifyMissionTypeName(UnifyMissionType type);
 
 }  // namespace QXGame

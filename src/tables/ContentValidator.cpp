@@ -99,6 +99,11 @@ TextArgs TextArguments(int kind, int dataCount) {
         default: return dataCount > 0 ? TextArgs{1, 2} : TextArgs{1, 1};
     }
 }
+// Kinds that name a building and read its own state as their history value.
+bool ReadsBuildingState(int kind) {
+    return kind == UnlockTargetBuilding || kind == HireStaffInTargetBuilding || kind == SendingAnchorToTargetBuilding ||
+           kind == UpgradeTargetBuildingToTargetLevel;
+}
 // Kinds whose Go button hands the first hint a text (the building's name or parameter [0]).
 bool PassesHintText(int kind) { return kind == 1 || kind == 2 || kind == 4 || kind == 6 || kind == 8 || kind == 10; }
 // Kinds whose Go button starts fixed hints of its own and ignores the row's list.
@@ -516,6 +521,15 @@ void RuleLevelTables(const ContentSet& c, Diags& d) {
         if (!seen.insert({row.AnchorId, row.Level}).second) {
             Report(d, c.AnchorUpgradeReward, row, "anchor " + Str(row.AnchorId) + " level " + Str(row.Level) +
                                                       " is listed twice; only the first row is read");
+        }
+    }
+    // A level without its totals drops the anchor back to its base values at that level.
+    for (const auto& anchor : c.Anchor.rows) {
+        for (const auto& level : c.AnchorUpgrade.rows) {
+            if (!seen.count({anchor.Id, level.Level})) {
+                ReportTable(d, c.AnchorUpgradeReward, "anchor " + Str(anchor.Id) + " has no value totals for level " +
+                                                          Str(level.Level));
+            }
         }
     }
 }
@@ -1154,6 +1168,13 @@ void RuleMissionReferences(const ContentSet& c, Diags& d) {
         if (row.DataCount != Mission::ParameterCount(row.Id)) {
             Report(d, c.UnifyMission, row, "DataCount must be " + Str(Mission::ParameterCount(row.Id)) +
                                                ": the parameters the code reads of this kind");
+        }
+        // Reports of these kinds name their building but are not compared with the mission's:
+        // counted, a mission of building 3 advances when building 5 reports.
+        if (!row.UseHistoryData && Mission::ReadsBuildingState(row.Id)) {
+            Warn(d, FileOf(c.UnifyMission), c.UnifyMission.LineOf(row),
+                 "mission kind " + Str(row.Id) +
+                     " without UseHistoryData counts reports from every building, not only its own");
         }
         if (row.GameState > 0 && !Has(c.UnifyFunctionUnlock, row.GameState)) {
             Report(d, c.UnifyMission, row, "Go target function " + Str(row.GameState) + " does not exist");

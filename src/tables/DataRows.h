@@ -54,7 +54,7 @@ std::string_view DataTableTypeName(DataTableType type);
 #include "tables/TableSchema.def"
 
 // The keys the game looks rows up by besides the id, each a search it makes every frame: an
-// anchor's reward at its level, the intimacy, building and company level rows by level.
+// anchor's reward at its level, the intimacy, anchor, building and company level rows by level.
 template <>
 struct Platform::RowKey<DRAnchorUpgradeReward> {
     static std::int64_t Make(std::int32_t anchorId, std::int32_t level) {
@@ -71,6 +71,8 @@ struct LevelRowKey {
 };
 template <>
 struct Platform::RowKey<DRGirlIntimacy> : LevelRowKey<DRGirlIntimacy> {};
+template <>
+struct Platform::RowKey<DRAnchorUpgrade> : LevelRowKey<DRAnchorUpgrade> {};
 template <>
 struct Platform::RowKey<DRBuildingLevel> : LevelRowKey<DRBuildingLevel> {};
 template <>

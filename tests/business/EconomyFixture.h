@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -37,6 +41,7 @@
 #include "progression/UnifyFunctionUnlockProxy.h"
 #include "progression/UnifyMissionManager.h"
 #include "support/HostFixture.h"
+#include "tables/DataTableExtension.h"
 #include "ui/GameItemManager.h"
 #include "ui/GameItemProxy.h"
 
@@ -112,6 +117,29 @@ protected:
             std::string error;
             ASSERT_TRUE(table.AddDataRow(std::move(row), error)) << error;
         }
+    }
+
+    // Loads these tables from the sources the game ships (data/tables) in place of hand-made rows.
+    void LoadShippedTables(std::initializer_list<const char*> names) {
+        const char* dir = std::getenv("AGENCY_SOURCE_DIR");
+        const std::filesystem::path source =
+            dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+        int done = 0;
+        tables->AddSuccessHandler([&](const Platform::DataTableLoadSuccess&) { ++done; });
+        tables->AddFailureHandler([](const Platform::DataTableLoadFailure& f) {
+            ADD_FAILURE() << f.dataTableAssetName << ": " << f.errorMessage;
+        });
+        for (const char* name : names) {
+            std::ifstream in(source / "data" / "tables" / (std::string(name) + ".txt"), std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            ASSERT_FALSE(text.str().empty()) << name;
+            const std::string asset = "Assets/GameAsset/DataTables/" + std::string(name) + ".txt";
+            assets.AddMemoryAsset(asset, text.str());
+            DataTableExtension::LoadDataTable(*tables, name, asset, nullptr);
+        }
+        assets.Pump();
+        ASSERT_EQ(done, static_cast<int>(names.size()));
     }
 
     static GameItemData Item(GameItemType type, std::int32_t count, std::vector<std::int32_t> ints = {}) {

@@ -2,15 +2,10 @@
 // unlocked, staffed and levelled to the top, and the numbers stay sane.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "business/EconomyFixture.h"
 #include "platform/kernel/Log.h"
-#include "tables/DataTableExtension.h"
 
 namespace QXGame {
 namespace {
@@ -18,33 +13,11 @@ namespace {
 using EconomyTest::EconomyFixture;
 using T = GameItemType;
 
-std::filesystem::path SourceDir() {
-    const char* dir = std::getenv("AGENCY_SOURCE_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-}
-
 class ShippedEconomyTest : public EconomyFixture {
 protected:
     void FillTables() override {
-        const char* names[] = {"GameItem",   "BuildingLevel", "BuildingUnlock", "CompanyLevel",
-                               "UserLevel",  "Invest",        "Anchor",         "AnchorCardChangetoFragment",
-                               "AnchorClothes", "AnchorUpgradeReward", "GirlIntimacy"};
-        int done = 0;
-        tables->AddSuccessHandler([&](const Platform::DataTableLoadSuccess&) { ++done; });
-        tables->AddFailureHandler([](const Platform::DataTableLoadFailure& f) {
-            ADD_FAILURE() << f.dataTableAssetName << ": " << f.errorMessage;
-        });
-        for (const char* name : names) {
-            std::ifstream in(SourceDir() / "data" / "tables" / (std::string(name) + ".txt"), std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            ASSERT_FALSE(text.str().empty()) << name;
-            const std::string asset = "Assets/GameAsset/DataTables/" + std::string(name) + ".txt";
-            assets.AddMemoryAsset(asset, text.str());
-            DataTableExtension::LoadDataTable(*tables, name, asset, nullptr);
-        }
-        assets.Pump();
-        ASSERT_EQ(done, static_cast<int>(std::size(names)));
+        LoadShippedTables({"GameItem", "BuildingLevel", "BuildingUnlock", "CompanyLevel", "UserLevel", "Invest", "Anchor",
+                           "AnchorCardChangetoFragment", "AnchorClothes", "AnchorUpgradeReward", "GirlIntimacy"});
     }
 };
 

@@ -5,7 +5,8 @@
 #include <fmt/format.h>
 
 #include "anchors_live/AnchorModel.h"
-#include "anchors_live/AnchorNames.h"
+#include "anchors_live/AnchorModel.h"
+#include "tables/AnchorTypeNames.h"
 #include "anchors_live/AnchorProxy.h"
 #include "anchors_live/LiveProxy.h"
 #include "anchors_live/skills/AnchorSkillManager.h"

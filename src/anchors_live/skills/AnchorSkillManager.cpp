@@ -4,7 +4,8 @@
 #include <fmt/format.h>
 
 #include "anchors_live/AnchorModel.h"
-#include "anchors_live/AnchorNames.h"
+#include "anchors_live/AnchorModel.h"
+#include "tables/AnchorTypeNames.h"
 #include "core/data/DataTableAccess.h"
 #include "core/tools/DebugTool.h"
 #include "core/tools/MathTool.h"
