@@ -175,14 +175,15 @@ bool WebRequestManager::CheckBase(const std::string& base) {
 
 // ---- calls ----
 
-Platform::HttpRequestHandle WebRequestManager::ActivationAt(const std::string& base, Action successAction) {
+Platform::HttpRequestHandle WebRequestManager::ActivationAt(const std::string& base, Action successAction,
+                                                            Action failAction) {
     return PutAt<ActivationResponseBody>(
         base, std::string(Constant::URL::Activation), WebRequestRawBody{MakeActivationBody().ToJsonText()},
         [base, successAction = std::move(successAction)](ActivationResponseBody reply) {
             StoreToken(base, reply.token);
             if (successAction) successAction();
         },
-        {}, 0);
+        std::move(failAction), 0);
 }
 
 Platform::HttpRequestHandle WebRequestManager::Activation(Action successAction) {
@@ -190,11 +191,13 @@ Platform::HttpRequestHandle WebRequestManager::Activation(Action successAction) 
 }
 
 Platform::HttpRequestHandle WebRequestManager::WhenActivated(
-    std::function<Platform::HttpRequestHandle(const std::string& base)> send) {
+    std::function<Platform::HttpRequestHandle(const std::string& base)> send, Action failAction) {
     const std::string base = BaseURL();
     if (HasToken(base)) return send(base);
     // No de-duplication: each waiting call activates for itself and goes out on its own token.
-    return ActivationAt(base, [base, send = std::move(send)] { send(base); });
+    auto request = ActivationAt(base, [base, send = std::move(send)] { send(base); }, failAction);
+    if (!request && failAction) failAction();  // an address refused: nothing went out
+    return request;
 }
 
 std::string WebRequestManager::StartActivityPath(std::int32_t activityType) {
@@ -227,17 +230,25 @@ Platform::HttpRequestHandle WebRequestManager::StartActivity(std::int32_t activi
 }
 
 Platform::HttpRequestHandle WebRequestManager::GetRankItemData(std::int32_t activityType, RankType rankType,
-                                                               Success<std::vector<RankItemData>> successAction) {
+                                                               Success<std::vector<RankItemData>> successAction,
+                                                               Action failAction) {
     std::string path = GetRankDataPath(activityType, rankType);
-    return WhenActivated([path, successAction = std::move(successAction)](const std::string& base) {
-        return GetAt<std::vector<RankItemData>>(base, path, successAction, {}, 0);
-    });
+    return WhenActivated(
+        [path, successAction = std::move(successAction), failAction](const std::string& base) {
+            auto request = GetAt<std::vector<RankItemData>>(base, path, successAction, failAction, 0);
+            if (!request && failAction) failAction();
+            return request;
+        },
+        failAction);
 }
 
-Platform::HttpRequestHandle WebRequestManager::SubmitRankData(std::int32_t activityType, std::int64_t totalAmount) {
+Platform::HttpRequestHandle WebRequestManager::SubmitRankData(std::int32_t activityType, std::int64_t totalAmount,
+                                                              Action successAction) {
     std::string path = SubmitRankDataPath(activityType, totalAmount);
-    return WhenActivated([path](const std::string& base) {
-        return PutAt<UnreadData>(base, path, nullptr, {}, {}, 0);
+    return WhenActivated([path, successAction = std::move(successAction)](const std::string& base) {
+        Success<UnreadData> done;
+        if (successAction) done = [successAction](UnreadData) { successAction(); };
+        return PutAt<UnreadData>(base, path, nullptr, std::move(done), {}, 0);
     });
 }
 

@@ -36,9 +36,13 @@ public:
     static bool IsActivated();
 
     static Platform::HttpRequestHandle StartActivity(std::int32_t activityType);
+    // `failAction` (optional) runs when no list comes: the activation or the call failed.
     static Platform::HttpRequestHandle GetRankItemData(std::int32_t activityType, RankType rankType,
-                                                       Success<std::vector<RankItemData>> successAction);
-    static Platform::HttpRequestHandle SubmitRankData(std::int32_t activityType, std::int64_t totalAmount);
+                                                       Success<std::vector<RankItemData>> successAction,
+                                                       Action failAction = {});
+    // `successAction` (optional) runs once the server has taken the amount.
+    static Platform::HttpRequestHandle SubmitRankData(std::int32_t activityType, std::int64_t totalAmount,
+                                                      Action successAction = {});
     static Platform::HttpRequestHandle Reset();
 
     // Adds or overwrites a shared header. "Authorization" sets the current base address's token.
@@ -133,8 +137,9 @@ private:
     // Sends `send` to the current base address once it holds a token, activating first when
     // needed; the call goes to the address that was activated even if the switch moves meanwhile.
     static Platform::HttpRequestHandle WhenActivated(
-        std::function<Platform::HttpRequestHandle(const std::string& base)> send);
-    static Platform::HttpRequestHandle ActivationAt(const std::string& base, Action successAction);
+        std::function<Platform::HttpRequestHandle(const std::string& base)> send, Action failAction = {});
+    static Platform::HttpRequestHandle ActivationAt(const std::string& base, Action successAction,
+                                                    Action failAction = {});
 };
 
 }  // namespace QXGame
