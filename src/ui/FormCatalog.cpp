@@ -1,5 +1,6 @@
 #include "ui/FormCatalog.h"
 
+#include "business/activity/ProfitRankForms.h"
 #include "core/launch/AndroidExitUI.h"
 #include "core/launch/LaunchPage.h"
 #include "core/launch/LoadingUI.h"
@@ -31,6 +32,8 @@ void RegisterGameFormTemplates() {
     UIMainForm::RegisterTemplate();
     UIFloatForm::RegisterTemplate();
     GlobalToast::RegisterTemplate();
+    ProfitGoalUI::RegisterTemplate();
+    ProfitRankTipsUI::RegisterTemplate();
     // Flying icons are laid out on the float form's layer as soon as that form exists.
     if (!UIFloatForm::LayerCreated)
         UIFloatForm::LayerCreated = [](Platform::GameObject& layer) { RewardFlyManager::Instance().Init(layer); };
