@@ -3,10 +3,8 @@
 // button's countdown, red point and claim (on a host node, as the business screen attaches it).
 #include <gtest/gtest.h>
 
-#include "business/EconomyFixture.h"
-#include "business/TimeLimitActivityProxy.h"
+#include "business/activity/ActivityFixture.h"
 #include "business/activity/ProfitRankForms.h"
-#include "core/time/TimeManager.h"
 #include "gameserver/LoopbackGameServer.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpTestServer.h"
@@ -22,18 +20,10 @@ namespace {
 
 namespace UIBuild = Platform::UIBuild;
 
-class ProfitRankFormsTest : public EconomyFixture {
+class ProfitRankFormsTest : public ActivityFixture {
 protected:
     void FillTables() override {
-        EconomyFixture::FillTables();
-        DRUnifyTimeLimitActivity row;
-        row.Id = 12;
-        row.Group = 1;
-        row.Duration = 7;
-        row.Priority = 1;
-        row.MainUIFormType = 10019;
-        row.TipsUIFormType = 10020;
-        AddRows<DRUnifyTimeLimitActivity>({row});
+        ActivityFixture::FillTables();
         AddRows<DRProfitGoalReward>({{.Id = 1, .ProfitGoal = 10, .Rewards = {}},
                                      {.Id = 2, .ProfitGoal = 20, .Rewards = {}},
                                      {.Id = 3, .ProfitGoal = 30, .Rewards = {}}});
@@ -41,23 +31,10 @@ protected:
             {{.Id = 1, .Rewards = {Item(GameItemType::Diamond, 50)}, .RankRange = {1, -1}}});
     }
     void SetUp() override {
-        EconomyFixture::SetUp();
-        WebRequestManager::ResetForTests();
-        TimeManager::Instance()->Initial_Async();
-        ASSERT_TRUE(StepUntil([] { return TimeManager::NowTimeStampSeconds() > 0; }, 30));
+        ActivityFixture::SetUp();
         Platform::GameObjectRef root = GetScene().Create("Host");
         root->AddComponent<Platform::RectTransform>();
         host = root.Get();
-    }
-    void TearDown() override {
-        WebRequestManager::ResetForTests();
-        EconomyFixture::TearDown();
-    }
-    TimeLimitActivityProxy& Activities() { return *ProxyManager::TimeLimitActivityProxy(); }
-    ProfitRankActivityData& Record() { return *Activities().GetTimeLimitActivityData<ProfitRankActivityData>(12); }
-    void Unlock() {
-        ProxyManager::UnifyFunctionUnlockProxy()->SetFunctionUnlockState(UnifyFunctionType::ProfitRank,
-                                                                        UnifyFunctionState::Unlock);
     }
 
     static std::vector<RankItemData> Players(int n, bool withSelf) {
@@ -119,8 +96,7 @@ TEST_F(ProfitRankFormsTest, AListThatArrivesAfterThePanelClosedIsIgnored) {
     server.Start();
     WebRequestManager::SetBaseURLOverride(server.BaseURL());
     Platform::HttpClient client;
-    Unlock();
-    Activities().CheckActivity(UnifyFunctionType::ProfitRank);
+    UnlockAndCheck();
     ProfitRankPanel& panel = ProfitRankPanel::Build(*host);
 
     panel.Select(2);
@@ -158,8 +134,7 @@ TEST_F(ProfitRankFormsTest, TheEntryButtonCountsDownShowsItsRedPointAndClaimsAft
     button.Open();
     EXPECT_FALSE(button.gameObject()->ActiveSelf()) << "hidden while its function is";
 
-    Unlock();
-    Activities().CheckActivity(UnifyFunctionType::ProfitRank);
+    UnlockAndCheck();
     ASSERT_TRUE(Record().IsActivity());
     EXPECT_TRUE(button.gameObject()->ActiveSelf());
     EXPECT_TRUE(button.countdown->gameObject()->ActiveSelf());

@@ -3,53 +3,33 @@
 // server took it), a reply without the list, and a claim that has to fetch the rank first.
 #include <gtest/gtest.h>
 
-#include "business/EconomyFixture.h"
-#include "business/TimeLimitActivityProxy.h"
-#include "core/time/TimeManager.h"
+#include "business/activity/ActivityFixture.h"
 #include "gameserver/LoopbackGameServer.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpTestServer.h"
-#include "platform_services/server/WebRequestManager.h"
 
 namespace QXGame::EconomyTest {
 namespace {
 
 using Tools::GameServerFault;
 
-class ProfitRankServerTest : public EconomyFixture {
+class ProfitRankServerTest : public ActivityFixture {
 protected:
     void FillTables() override {
-        EconomyFixture::FillTables();
-        DRUnifyTimeLimitActivity row;
-        row.Id = 12;
-        row.Group = 1;
-        row.Duration = 7;
-        row.Priority = 1;
-        row.MainUIFormType = 10019;
-        AddRows<DRUnifyTimeLimitActivity>({row});
+        ActivityFixture::FillTables();
         DRProfitRankReward top{.Id = 1, .Rewards = {Item(GameItemType::Diamond, 100)}, .RankRange = {1, 10}};
         DRProfitRankReward rest{.Id = 2, .Rewards = {Item(GameItemType::Diamond, 1)}, .RankRange = {11, -1}};
         AddRows<DRProfitRankReward>({top, rest});
     }
     void SetUp() override {
-        EconomyFixture::SetUp();
-        TimeManager::Instance()->Initial_Async();
-        ASSERT_TRUE(StepUntil([] { return TimeManager::NowTimeStampSeconds() > 0; }, 30));
+        ActivityFixture::SetUp();
         Tools::GameServerOptions options;
         options.rivals = 20;
         server = std::make_unique<Tools::LoopbackGameServer>(options);
         server->Start();
-        WebRequestManager::ResetForTests();
         WebRequestManager::SetBaseURLOverride(server->BaseURL());
         WebRequestManager::SetTimeoutSeconds(2);
     }
-    void TearDown() override {
-        WebRequestManager::ResetForTests();
-        EconomyFixture::TearDown();
-    }
-
-    TimeLimitActivityProxy& Activities() { return *ProxyManager::TimeLimitActivityProxy(); }
-    ProfitRankActivityData& Record() { return *Activities().GetTimeLimitActivityData<ProfitRankActivityData>(12); }
     // Until the client has nothing left and the server saw `count` requests.
     bool Settle(size_t count) {
         return Testing::PumpUntil(client, [&] { return server->Requests().size() >= count && client.PendingCount() == 0; });
@@ -66,9 +46,7 @@ protected:
         return got;
     }
     void Start() {
-        ProxyManager::UnifyFunctionUnlockProxy()->SetFunctionUnlockState(UnifyFunctionType::ProfitRank,
-                                                                        UnifyFunctionState::Unlock);
-        Activities().CheckActivity(UnifyFunctionType::ProfitRank);
+        UnlockAndCheck();
         ASSERT_TRUE(Settle(2));  // activation, start
     }
 

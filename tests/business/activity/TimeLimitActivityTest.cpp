@@ -2,10 +2,7 @@
 // the rank sort and the choice of the rank reward.
 #include <gtest/gtest.h>
 
-#include "business/TimeLimitActivityProxy.h"
-#include "business/EconomyFixture.h"
-#include "core/time/TimeManager.h"
-#include "platform_services/server/WebRequestManager.h"
+#include "business/activity/ActivityFixture.h"
 
 namespace QXGame::EconomyTest {
 namespace {
@@ -13,20 +10,10 @@ namespace {
 using S = TimeLimitActivityState;
 constexpr std::int64_t kDay = 86400;
 
-class TimeLimitActivityTest : public EconomyFixture {
+class TimeLimitActivityTest : public ActivityFixture {
 protected:
     void FillTables() override {
-        EconomyFixture::FillTables();
-        DRUnifyTimeLimitActivity row;
-        row.Id = 12;
-        row.Group = 1;
-        row.Duration = duration;
-        row.LimitShowTimes = 0;
-        row.Priority = 1;
-        row.ActivityUIFormType = 0;
-        row.MainUIFormType = 10019;
-        row.TipsUIFormType = 10020;
-        AddRows<DRUnifyTimeLimitActivity>({row});
+        ActivityFixture::FillTables();
         AddRows<DRProfitGoalReward>({{.Id = 1, .ProfitGoal = 50, .Rewards = {Item(GameItemType::Diamond, 5)}},
                                      {.Id = 2, .ProfitGoal = 100000, .Rewards = {Item(GameItemType::Diamond, 9)}}});
         auto rank = [](std::int32_t id, std::vector<std::int32_t> range, std::int32_t diamonds) {
@@ -39,25 +26,6 @@ protected:
         for (auto r : rankRows) AddRows<DRProfitRankReward>({rank(std::get<0>(r), std::get<1>(r), std::get<2>(r))});
     }
 
-    void SetUp() override {
-        EconomyFixture::SetUp();
-        WebRequestManager::ResetForTests();
-        TimeManager::Instance()->Initial_Async();
-        ASSERT_TRUE(StepUntil([] { return TimeManager::NowTimeStampSeconds() > 0; }, 30));
-        start = TimeManager::NowTimeStampSeconds();
-    }
-    void TearDown() override {
-        WebRequestManager::ResetForTests();
-        EconomyFixture::TearDown();
-    }
-
-    TimeLimitActivityProxy& Activities() { return *ProxyManager::TimeLimitActivityProxy(); }
-    ProfitRankActivityData& Record() {
-        return *Activities().GetTimeLimitActivityData<ProfitRankActivityData>(12);
-    }
-    void SetFunction(UnifyFunctionState state) {
-        ProxyManager::UnifyFunctionUnlockProxy()->SetFunctionUnlockState(UnifyFunctionType::ProfitRank, state);
-    }
     // The game clock jumps to `seconds` after the start, then the next periodic check runs.
     void At(std::int64_t seconds) {
         while (GetHost().Time().frameCount % 60 != 59) StepFrames(1);
@@ -73,10 +41,8 @@ protected:
         if (state != UnifyFunctionState::Hide) SetFunction(state);
     }
 
-    std::int32_t duration = 7;
     std::vector<std::tuple<std::int32_t, std::vector<std::int32_t>, std::int32_t>> rankRows = {
         {1, {1}, 100}, {2, {2}, 80}, {3, {3}, 60}, {4, {4, 10}, 40}, {5, {11, -1}, 10}};
-    std::int64_t start = 0;
 };
 
 TEST_F(TimeLimitActivityTest, RegistrationWithTheFunctionHiddenPicksNothingButWritesEveryGroup) {

@@ -117,11 +117,21 @@ TEST_F(ProxyManagerTest, CreatesTheGamesFourteenOnePerFrameInOrder) {
     EXPECT_EQ(versionSeenByCallback, GetHost().Device().applicationVersion);
 
     // First run: every proxy made its model and wrote it through to the disk.
+    // The activity scheduler's registration then fills in every activity group, a save that
+    // follows on its own.
+    const std::string activities(Constant::Setting::TimeLimitActivityProxy);
     for (const std::string& key : order) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(manager->GetProxyByName(key)->FirstCreateData());
+        if (key == activities) {
+            EXPECT_TRUE(manager->GetProxyByName(key)->HasPendingSave());
+            continue;
+        }
         EXPECT_EQ(StoredOnDisk(key), manager->GetProxyByName(key)->ProxyDataJson());
     }
+    manager->FlushPendingSaves();
+    EXPECT_EQ(StoredOnDisk(activities), manager->GetProxyByName(activities)->ProxyDataJson());
+    EXPECT_NE(StoredOnDisk(activities).find(R"("CurrentActivity":{"0":0,"1":0})"), std::string::npos);
     EXPECT_EQ(StoredOnDisk(std::string(Constant::Setting::UserProxy)),
               R"({"UserData":{"userName":null,"userLevel":1,"fans":100}})");
 
