@@ -309,8 +309,12 @@ struct LoopbackGameServer::Impl {
         if (fault == GameServerFault::Refuse) return;
         // Passed on with the fault named, and asking the answering side to close after it.
         size_t lineEnd = raw.find("\r\n");
+        // A bodiless POST from a hand-typed curl has no length; the answering side wants one.
+        bool hasLength = false;
+        for (const auto& [name, value] : request.headers) hasLength |= Lower(name) == "content-length";
+        const std::string length = !hasLength && request.method != "GET" ? "Content-Length: 0\r\n" : "";
         std::string forward = raw.substr(0, lineEnd + 2) + kFaultHeader + ": " + FaultName(fault) + "\r\n" +
-                              "Connection: close\r\n" + raw.substr(lineEnd + 2);
+                              "Connection: close\r\n" + length + raw.substr(lineEnd + 2);
         int back = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;

@@ -32,9 +32,9 @@ struct ActivationRequestBody {
     // The body's JSON text with the members in declaration order.
     std::string ToJsonText() const;
 };
-void from_json(const nlohmann::json& j, ActivationRequestBody& body);
 
-// The activation's answer. A reply without a token string is no activation.
+// The activation's answer. A reply without a token string is no activation; `user`, the
+// server's record of the device, is not read.
 struct ActivationResponseBody {
     std::string token;
     ActivationRequestBody user;

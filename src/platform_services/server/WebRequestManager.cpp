@@ -91,36 +91,13 @@ std::string ActivationRequestBody::ToJsonText() const {
     return j.dump();
 }
 
-void from_json(const nlohmann::json& j, ActivationRequestBody& b) {
-    if (!j.is_object()) return;
-    auto text = [&](const char* name, std::string& out) {
-        if (auto f = j.find(name); f != j.end() && f->is_string()) out = f->get<std::string>();
-    };
-    text("avatar", b.avatar);
-    text("deviceId", b.deviceId);
-    text("taId", b.taId);
-    text("deviceModel", b.deviceModel);
-    text("deviceType", b.deviceType);
-    text("deviceSystem", b.deviceSystem);
-    if (auto f = j.find("deviceMemoryInMB"); f != j.end() && f->is_number_integer())
-        b.deviceMemoryInMB = f->get<std::int32_t>();
-    text("pkgName", b.pkgName);
-    text("currentVersion", b.currentVersion);
-    text("ip", b.ip);
-    text("channel", b.channel);
-    text("nickname", b.nickname);
-    text("country", b.country);
-    if (auto f = j.find("subscribe"); f != j.end() && f->is_boolean()) b.subscribe = f->get<bool>();
-    text("os", b.os);
-}
-
 void from_json(const nlohmann::json& j, ActivationResponseBody& body) {
     if (!j.is_object()) throw nlohmann::json::type_error::create(302, "activation data is not an object", &j);
     const auto token = j.find("token");
     if (token == j.end() || !token->is_string() || token->get_ref<const std::string&>().empty())
         throw nlohmann::json::type_error::create(302, "activation data has no token", &j);
+    // The server's record of the device (`user`) is not read.
     body.token = token->get<std::string>();
-    if (auto user = j.find("user"); user != j.end()) body.user = user->get<ActivationRequestBody>();
 }
 
 void from_json(const nlohmann::json& j, UnreadData&) {
