@@ -13,6 +13,7 @@
 
 #include "PresenterCommands.h"
 #include "platform/kernel/TzDatabaseZone.h"
+#include "platform/net/HttpUrlRules.h"
 
 namespace QXGame::App {
 
@@ -108,6 +109,13 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
                    "The game's assets: a package folder (version, manifest, Assets/) or an asset tree (Assets/); "
                    "default: what this build made");
     app.add_option("--script", out.scriptPath, "Run the presenter commands of this file, then exit");
+    app.add_option("--game-server", out.gameServer,
+                   "Game server address for the profit ranking: https://HOST, or http://127.0.0.1:PORT for the "
+                   "loopback server (agency-gameserver); default: the build's")
+        ->check([](const std::string& url) {
+            return Platform::IsHttpsOrLoopbackUrl(url) ? std::string()
+                                                       : std::string("an https address, or http on this machine");
+        });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

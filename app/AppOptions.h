@@ -20,6 +20,9 @@ struct AppOptions {
     std::optional<int64_t> frames;       // run this many frames headless, then exit
     std::string assetsDir;               // a package folder or an asset tree; the build's when empty
     std::string scriptPath;              // presenter commands to run instead of the shell
+    // The game server every call goes to instead of the build's addresses (a loopback server
+    // such as tools/gameserver's "http://127.0.0.1:PORT", or an https address); empty: the build's.
+    std::string gameServer;
     // The values the run chose because the command line left them out, as options that replay
     // them ("--seed 7 --clock 1735689600000"); empty when everything was given.
     std::string chosen;

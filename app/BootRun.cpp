@@ -16,6 +16,7 @@
 #include "platform/kernel/Host.h"
 #include "platform/storage/DataFolderLock.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform_services/server/WebRequestManager.h"
 
 namespace QXGame::App {
 
@@ -51,6 +52,7 @@ void QuitThroughLifecycle(Platform::Host& host) {
 int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, std::ostream& err,
             const std::atomic<bool>* stop) {
     const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
+    if (!options.gameServer.empty()) WebRequestManager::SetBaseURLOverride(options.gameServer);
     GameFrameworkOptions frameworkOptions;
     frameworkOptions.dataDir = options.dataDir;
     std::string error;

@@ -422,10 +422,12 @@ std::int64_t BusinessProxy::GetTotalProfitPerSeconds() const {
 
 void BusinessProxy::TotalProfitPerSecondsChange() {
     TimeLimitActivityProxy* activities = ProxyManager::TimeLimitActivityProxy();
-    if (!activities || !ProfitRankCheckAddPoint) return;
+    if (!activities) return;
     if (auto* profitRank = activities->GetTimeLimitActivityData<ProfitRankActivityData>(
-            static_cast<std::int32_t>(ActivityType::ProfitRank)))
-        ProfitRankCheckAddPoint(*profitRank);
+            static_cast<std::int32_t>(ActivityType::ProfitRank))) {
+        profitRank->CheckAddPoint();
+        if (ProfitRankCheckAddPoint) ProfitRankCheckAddPoint(*profitRank);
+    }
 }
 
 std::int32_t BusinessProxy::CompanyRedPoint() {

@@ -74,9 +74,9 @@ public:
     std::int64_t OfflineSecond = 0;
     std::int64_t OfflineCash = 0;
 
-    // ---- seam for a neighbour that is not in yet ----
-    // The profit-rank activity's point check (ProfitRankActivityData::CheckAddPoint), handed its
-    // record on every profit change; nothing is checked while it is empty.
+    // Every profit change runs the profit-rank activity's point check
+    // (ProfitRankActivityData::CheckAddPoint); this observer, when set, is handed the record
+    // after it (tests watch the order of what a change sets off).
     static inline std::function<void(ProfitRankActivityData&)> ProfitRankCheckAddPoint;
 
 private:

@@ -1,6 +1,7 @@
 #include "progression/UnifyFunctionUnlockProxy.h"
 
 #include "core/data/DataTableAccess.h"
+#include "business/TimeLimitActivityProxy.h"
 #include "core/data/ProxyManager.h"
 #include "tables/DataRows.h"
 #include "tables/LocalizationUtils.h"
@@ -24,7 +25,14 @@ std::string UnifyFunctionUnlockProxy::GetLockTips(UnifyFunctionType type) const 
 
 UnifyFunctionState UnifyFunctionUnlockProxy::GetFunctionUnlockState_Static(UnifyFunctionType type) {
     const UnifyFunctionUnlockProxy* proxy = ProxyManager::UnifyFunctionUnlockProxy();
-    return proxy ? proxy->GetFunctionUnlockState(type) : UnifyFunctionState::Hide;
+    if (proxy == nullptr) return UnifyFunctionState::Hide;
+    // A time-limited activity whose reward was claimed is over for good: its function hides.
+    if (TimeLimitActivityProxy::IsActivity(type))
+        if (TimeLimitActivityProxy* activities = ProxyManager::TimeLimitActivityProxy())
+            if (const TimeLimitActivityData* record = activities->GetTimeLimitActivityData(static_cast<std::int32_t>(type));
+                record != nullptr && record->IsCompletelyFinished())
+                return UnifyFunctionState::Hide;
+    return proxy->GetFunctionUnlockState(type);
 }
 
 bool UnifyFunctionUnlockProxy::IsCanShow_Static(UnifyFunctionType type) {

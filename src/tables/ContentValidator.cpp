@@ -148,6 +148,8 @@ const std::vector<CodeKey> CodeKeys = {
     {44, 0}, {48, 0}, {96, 1}, {97, 1}, {104, 1}, {111, 0}, {117, 0}, {119, 1},
     {132, 1}, {133, 2},                                         // lock tips: level; building, level
     {136, 0}, {143, 0}, {181, 1}, {184, 0}, {185, 0},
+    {4601, 0}, {4602, 0}, {4603, 0}, {4604, 0}, {4605, 0},     // the profit race's tabs and values
+    {4606, 0}, {4607, 0}, {4608, 0}, {4609, 0}, {4610, 0},     // its buttons and rules
 };
 const std::set<std::string_view> SoundGroups = {"Music", "Sound", "UISound", "Dubbing"};
 

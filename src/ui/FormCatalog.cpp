@@ -6,6 +6,7 @@
 #include "business/shortfall/InsufficientResourcesUI.h"
 #include "business/invest/InvestEventForms.h"
 #include "business/invest/InvestMainUI.h"
+#include "business/activity/ProfitRankForms.h"
 #include "core/launch/AndroidExitUI.h"
 #include "core/launch/LaunchPage.h"
 #include "core/launch/LoadingUI.h"
@@ -47,6 +48,8 @@ void RegisterGameFormTemplates() {
     InvestTwoChooseOneUI::RegisterTemplate();
     InvestDispatchUI::RegisterTemplate();
     InvestDispatchChooseAnchorUI::RegisterTemplate();
+    ProfitGoalUI::RegisterTemplate();
+    ProfitRankTipsUI::RegisterTemplate();
     // Flying icons are laid out on the float form's layer as soon as that form exists.
     if (!UIFloatForm::LayerCreated)
         UIFloatForm::LayerCreated = [](Platform::GameObject& layer) { RewardFlyManager::Instance().Init(layer); };

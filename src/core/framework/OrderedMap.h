@@ -41,7 +41,8 @@ public:
     OrderedMap(OrderedMap&& other) noexcept = default;
     OrderedMap& operator=(const OrderedMap& other) {
         if (this != &other) {
-            _entries = other._entries;
+            // A list's copy-assignment assigns element by element, which a const key cannot take.
+            _entries = List(other._entries);
             Reindex();
         }
         return *this;

@@ -72,6 +72,10 @@ std::optional<T> ReadRecord(const std::string& text, std::string& error) {
             }
             return T{};
         }
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser's own text quotes what it last read, which may be a token: say where only.
+        error = "Response is not JSON (syntax error at byte " + std::to_string(e.byte) + ")";
+        return std::nullopt;
     } catch (const nlohmann::json::exception& e) {
         error = e.what();
         return std::nullopt;

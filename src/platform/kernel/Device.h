@@ -23,6 +23,11 @@ struct DeviceInfo {
     std::string platformName = "Android";
     std::string deviceModel = "Headless";
     std::string deviceId = "headless-device";
+    // The device class as the engine names it: "Unknown", "Handheld", "Console" or "Desktop".
+    std::string deviceType = "Handheld";
+    std::string operatingSystem = "Android OS 14 / API-34";
+    int32_t systemMemoryMB = 4096;
+    std::string applicationIdentifier = "com.qxgame.agency";
 
     // ---- settable by the game ----
     int32_t targetFrameRate = 30;

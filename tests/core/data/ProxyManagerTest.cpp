@@ -118,13 +118,17 @@ TEST_F(ProxyManagerTest, CreatesTheGamesFourteenOnePerFrameInOrder) {
 
     // First run: every proxy made its model and wrote it through to the disk. Later
     // registrations may change earlier models with a throttled save (the live proxy hooks the
-    // item store's free live power counter), so those are written first.
+    // item store's free live power counter, the activity scheduler fills in every activity
+    // group), so those are written first.
     manager->FlushPendingSaves();
+    const std::string activities(Constant::Setting::TimeLimitActivityProxy);
     for (const std::string& key : order) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(manager->GetProxyByName(key)->FirstCreateData());
         EXPECT_EQ(StoredOnDisk(key), manager->GetProxyByName(key)->ProxyDataJson());
     }
+    EXPECT_EQ(StoredOnDisk(activities), manager->GetProxyByName(activities)->ProxyDataJson());
+    EXPECT_NE(StoredOnDisk(activities).find(R"("CurrentActivity":{"0":0,"1":0})"), std::string::npos);
     EXPECT_EQ(StoredOnDisk(std::string(Constant::Setting::UserProxy)),
               R"({"UserData":{"userName":null,"userLevel":1,"fans":100}})");
 
