@@ -122,7 +122,7 @@ const std::vector<int> CodeForms = {10000, 10001, 10002, 10003, 10004, 10005, 10
                                     10401, 10402, 10403, 10404, 10405, 10406, 10407, 10501, 10502, 10503, 10504,
                                     10505, 10506, 10601, 10996, 10997, 10998, 11000, 9999999};
 // Pooled objects, effects and toasts the code spawns by id.
-const std::vector<int> CodeAssets = {10666, 30002, 30003, 30004, 30005, 30006, 30007, 40001,
+const std::vector<int> CodeAssets = {10547, 10666, 30002, 30003, 30004, 30005, 30006, 30007, 40001,
                                      60001, 60002, 60003, 60101, 60102, 70001, 70002, 70003, 70004};
 // Sound ids the code plays by number.
 const std::vector<int> CodeSounds = {82000, 82004, 82005, 82006, 82013, 82014, 82015, 83010};

@@ -5,6 +5,7 @@
 #include "core/launch/LoadingUI.h"
 #include "core/launch/VideoPlayerUI.h"
 #include "ui/FeedbackUI.h"
+#include "ui/effects/ItemAnimation.h"
 #include "ui/effects/ParticlePrefab.h"
 #include "ui/rewards/DynamicCurrency.h"
 #include "ui/rewards/GeneralRewardUI.h"
@@ -43,6 +44,7 @@ const std::vector<PoolTemplate>& GamePoolTemplates() {
         {DynamicCurrencyGroup::AssetId, DynamicCurrencyGroup::AssetPath.data()},
         {RewardIconPrefab::AssetId, RewardIconPrefab::AssetPath.data()},
         {RewardsBubble::BubbleAssetId, RewardsBubble::BubbleAssetPath.data()},
+        {FakeButton::AssetId, FakeButton::AssetPath.data()},
         {60001, "Assets/GameAsset/Prefabs/Effect/EffectGiftCrown.prefab"},
         {60002, "Assets/GameAsset/Prefabs/Effect/EffectGiftDiamond.prefab"},
         {60003, "Assets/GameAsset/Prefabs/Effect/EffectGiftFireworks.prefab"},
@@ -62,6 +64,7 @@ void RegisterGamePoolTemplates() {
     DynamicCurrencyGroup::RegisterTemplate();
     RewardIconPrefab::RegisterTemplate();
     RewardsBubble::RegisterTemplate();
+    FakeButton::RegisterTemplate();
     UnifyToastPrefab::RegisterTemplates();
     // The effects: pooled UI particles of one burst each.
     for (const PoolTemplate& t : GamePoolTemplates())
