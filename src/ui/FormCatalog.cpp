@@ -15,6 +15,7 @@
 #include "ui/home/UIFloatForm.h"
 #include "ui/home/UIMainForm.h"
 #include "ui/popup/Toast.h"
+#include "ui/widgets/PackScrollRect.h"
 #include "ui/widgets/UniversalBubble.h"
 
 namespace QXGame {
@@ -45,6 +46,7 @@ const std::vector<PoolTemplate>& GamePoolTemplates() {
         {RewardIconPrefab::AssetId, RewardIconPrefab::AssetPath.data()},
         {RewardsBubble::BubbleAssetId, RewardsBubble::BubbleAssetPath.data()},
         {FakeButton::AssetId, FakeButton::AssetPath.data()},
+        {Point::AssetId, Point::AssetPath.data()},
         {60001, "Assets/GameAsset/Prefabs/Effect/EffectGiftCrown.prefab"},
         {60002, "Assets/GameAsset/Prefabs/Effect/EffectGiftDiamond.prefab"},
         {60003, "Assets/GameAsset/Prefabs/Effect/EffectGiftFireworks.prefab"},
@@ -65,6 +67,7 @@ void RegisterGamePoolTemplates() {
     RewardIconPrefab::RegisterTemplate();
     RewardsBubble::RegisterTemplate();
     FakeButton::RegisterTemplate();
+    Point::RegisterTemplate();
     UnifyToastPrefab::RegisterTemplates();
     // The effects: pooled UI particles of one burst each.
     for (const PoolTemplate& t : GamePoolTemplates())

@@ -61,6 +61,7 @@ enum class ResourceIdentificationType : int32_t {
     PlayerUpgradeUI10505 = 10505,
     PlayerUpgradeRewardUI10506 = 10506,
     FakeButton10547 = 10547,
+    Point10563 = 10563,
     PlotUI10601 = 10601,
     FingerGuide10666 = 10666,
     BottomFunctionTabUI10996 = 10996,
