@@ -11,7 +11,10 @@
 #include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
 #include "tables/Constant.h"
+#include "platform/framework/GameEntry.h"
 #include "ui/GameItemManager.h"
+#include "ui/UGUIParams.h"
+#include "ui/UIComponentExtend.h"
 
 namespace QXGame {
 
@@ -33,10 +36,16 @@ CurrencyStruct::CurrencyStruct(QXGame::GameItemType gameItemType, std::function<
     if (!CurrencyCountFunc)
         CurrencyCountFunc = [gameItemType, ints = CustomDataInt] { return GameItemManager::GetItemCount(gameItemType, ints); };
     if (!CustomTextFunc) CustomTextFunc = [](int64_t n) { return GameItemManager::ConversionNumToString(n); };
-    if (!ClickAction)
-        ClickAction = [gameItemType] {
-            if (OpenShortfallDialog) OpenShortfallDialog(gameItemType);
-        };
+    if (!ClickAction) ClickAction = [gameItemType] { OpenShortfallDialog(gameItemType); };
+}
+
+void CurrencyStruct::OpenShortfallDialog(QXGame::GameItemType gameItemType) {
+    if (!GameEntry::UI) return;
+    UGUIParamsPtr params = UGUIParams::Create();
+    params->AddValue("GameItemTypeKey", gameItemType)
+        .AddValue("CurrentCountKey", int64_t{0})
+        .AddValue("TargetCountKey", int64_t{0});
+    UIComponentExtend::OpenUIForm(*GameEntry::UI, UIFormType::InsufficientResourcesUI, params);
 }
 
 // ---- DynamicCurrencyCell ----

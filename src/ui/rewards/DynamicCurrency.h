@@ -50,9 +50,9 @@ struct CurrencyStruct {
                             std::function<void(int64_t)> countChangAction = {},
                             std::vector<int32_t> customDataInt = {});
 
-    // What a default tap does: the shortfall dialog installs it (it opens only for a currency
-    // that has a source). Without one a tap does nothing.
-    static inline std::function<void(QXGame::GameItemType)> OpenShortfallDialog;
+    // What a default tap does: asks the form layer for the shortfall dialog (10017) of the
+    // currency, with no counts to reach. Every currency tap goes through here.
+    static void OpenShortfallDialog(QXGame::GameItemType gameItemType);
 };
 
 class DynamicCurrencyCell : public Platform::Component, public IObjectPrefab, public ICurrencyFlyTarget {

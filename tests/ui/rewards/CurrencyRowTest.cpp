@@ -119,13 +119,11 @@ TEST_F(CurrencyRowTest, RowArrivingAfterTheFormClosedIsGivenBack) {
     EXPECT_EQ(RewardFlyTargetManager::Instance().Count(), 0);
 }
 
-TEST_F(CurrencyRowTest, DefaultTapOpensTheShortfallDialogOfItsCurrency) {
-    std::vector<T> asked;
-    CurrencyStruct::OpenShortfallDialog = [&](T t) { asked.push_back(t); };
-    helper->InitCurrencyGroup({CurrencyStruct(T::Diamond)});
+TEST_F(CurrencyRowTest, ATapRunsTheRecordsOwnClickAction) {
+    int taps = 0;
+    helper->InitCurrencyGroup({CurrencyStruct(T::Diamond, {}, [&] { ++taps; })});
     helper->GetDynamicCurrencyCell(T::Diamond)->CurrencyCell_Button->onClick.Invoke();
-    CurrencyStruct::OpenShortfallDialog = nullptr;
-    EXPECT_EQ(asked, std::vector<T>{T::Diamond});
+    EXPECT_EQ(taps, 1);
 }
 
 }  // namespace
