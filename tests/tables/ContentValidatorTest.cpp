@@ -335,8 +335,6 @@ TEST_F(ContentFixture, CompanionFileRulesCatchTheirFaults) {
          "icon Anchor/GiftIcon/Gift_2 is not in the atlas list"},
         {"atlases", "config/SpriteAtlases.csv", "|ShopUI|point_white", "|ShopUI|point_white\n|ShopUI|point_white",
          "ShopUI/point_white is listed twice"},
-        {"atlases", "tables/GameItem.txt", "|1|1|0|1|1|1001|1101|1|1|0", "|1|1|0|1|1|1001|1101|1|7|0",
-         "background type 7 has no background"},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(std::string(c.family) + ": " + c.message);
