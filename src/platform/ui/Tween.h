@@ -20,7 +20,7 @@
 //   on a timeline moves at its own times (start, loop ends, end; a nested timeline also at its
 //   own items' times) and at the frame's last stop, not at every time of its siblings: a
 //   callback at a sibling's time sees it where it last stopped. A tween with an OnUpdate (or a
-//   timeline holding one) moves at every stop, as do tweens on an eased timeline.
+//   timeline holding one) moves at every stop, as does an eased timeline inside another.
 // - A tween inside a sequence belongs to it: it cannot be played, killed or completed alone,
 //   and its delay counts on the timeline. Infinite loops are for top-level tweens only (a
 //   nested tween asking for them gets one loop and a warning).
