@@ -26,6 +26,16 @@ void Fire(const std::function<void()>& fn) {
         LogUncaughtException("tween callback");
     }
 }
+
+// A timeline's own callback: nothing can replace it once the timeline runs, so no copy.
+void FireItem(const std::function<void()>& fn) {
+    if (!fn) return;
+    try {
+        fn();
+    } catch (...) {
+        LogUncaughtException("tween callback");
+    }
+}
 }  // namespace
 
 struct SequenceNode;
@@ -412,7 +422,7 @@ struct SequenceNode final : Node {
             if (item.tween) {
                 item.tween->GotoTime(0.0, callbacks);
             } else if (callbacks) {
-                Fire(item.callback);
+                FireItem(item.callback);
             }
             if (Dead()) return false;
         }
@@ -463,7 +473,7 @@ struct SequenceNode final : Node {
                     if (item.tween->startedUp)
                         item.tween->GotoTime(std::clamp(bp - item.start, 0.0, item.tween->TotalDuration()), callbacks);
                 } else if (item.start == bp && callbacks) {
-                    Fire(item.callback);
+                    FireItem(item.callback);
                 }
                 if (Dead()) return;
             }
