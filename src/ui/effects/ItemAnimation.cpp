@@ -142,32 +142,47 @@ Sequence ItemAnimation::PlayerDeliver(Node& node, Vec3 targetPos, Action onCompl
     return s;
 }
 
+namespace {
+
+// Homes in on the goal (plus offset) at speed v, faster by a every frame (v negative: towards
+// it), rescaled every frame from the distance left and turned by `spin`. When the next step
+// would carry it past the goal it snaps there, and `done` runs on the next frame. Ends quietly
+// when either object goes.
+Routine HomeIn(GameObjectRef node, GameObjectRef goal, Vec3 offset, float v, float a,
+               std::function<Vec3(const GameObject&, float)> scale, Vec3 spin, ItemAnimation::Action done) {
+    while (true) {
+        GameObject* n = node.Get();
+        GameObject* g = goal.Get();
+        if (!n || !g) co_return;
+        const Vec3 end = g->Position() + offset;
+        const Vec3 d = n->Position() - end;
+        const float dist = Length(d);
+        n->SetLocalScale(scale(*n, dist));
+        const Vec3 step = DirectionOf(d, dist) * (v * FrameTime());
+        if (Arrives(dist, step)) {
+            n->SetPosition(end);
+            co_yield Wait::NextFrame();
+            if (done) done();
+            co_return;
+        }
+        n->SetPosition(n->Position() + step);
+        v += a;
+        n->SetLocalEulerAngles(n->LocalEulerAngles() + spin);
+        co_yield Wait::NextFrame();
+    }
+}
+
+}  // namespace
+
 Routine ItemAnimation::IE_FlyToTargetTransform(GameObjectRef node, GameObjectRef target, Vec3 offset,
                                                Action onCompleted) {
     const float u = Draw(8.0f, 10.0f);
     const float t = Draw(0.2f, 0.3f);
     const float a = -u / (t / FixedStep());
-    float v = -0.5f * u;
-    while (true) {
-        GameObject* n = node.Get();
-        GameObject* goal = target.Get();
-        if (!n || !goal) co_return;
-        const Vec3 end = goal->Position() + offset;
-        const Vec3 d = n->Position() - end;
-        const float dist = Length(d);
-        const Vec3 direction = DirectionOf(d, dist);
-        n->SetLocalScale(Uniform(std::min(dist, 1.0f)));
-        const Vec3 step = direction * (v * FrameTime());
-        if (Arrives(dist, step)) {
-            n->SetPosition(end);
-            co_yield Wait::NextFrame();
-            if (onCompleted) onCompleted();
-            co_return;
-        }
-        n->SetPosition(n->Position() + step);
-        v += a;
-        co_yield Wait::NextFrame();
-    }
+    // It shrinks over its last unit of distance.
+    co_yield HomeIn(
+        node, target, offset, -0.5f * u, a, [](const GameObject&, float dist) { return Uniform(std::min(dist, 1.0f)); },
+        {}, std::move(onCompleted));
 }
 
 Routine ItemAnimation::IE_FacilityTreasureAutoCollect(GameObjectRef node, GameObjectRef destination,
@@ -190,28 +205,11 @@ Routine ItemAnimation::IE_FacilityTreasureAutoCollect(GameObjectRef node, GameOb
         n->SetLocalEulerAngles(n->LocalEulerAngles() + spin);
         co_yield Wait::NextFrame();
     }
-    // Then pulled in, ever faster (v is negative now).
-    while (true) {
-        n = node.Get();
-        goal = destination.Get();
-        if (!n || !goal) co_return;
-        const Vec3 end = goal->Position();
-        const Vec3 d = n->Position() - end;
-        const float dist = Length(d);
-        const Vec3 direction = DirectionOf(d, dist);
-        n->SetLocalScale(n->LocalScale() * std::clamp(dist * 0.5f, 0.5f, 1.0f));
-        const Vec3 step = direction * (v * FrameTime());
-        if (Arrives(dist, step)) {
-            n->SetPosition(end);
-            co_yield Wait::NextFrame();
-            if (onComplete) onComplete();
-            co_return;
-        }
-        n->SetPosition(n->Position() + step);
-        v += a;
-        n->SetLocalEulerAngles(n->LocalEulerAngles() + spin);
-        co_yield Wait::NextFrame();
-    }
+    // Then pulled in, ever faster (v is negative now), shrinking within its last 2 units.
+    co_yield HomeIn(
+        node, destination, {}, v, a,
+        [](const GameObject& o, float dist) { return o.LocalScale() * std::clamp(dist * 0.5f, 0.5f, 1.0f); }, spin,
+        std::move(onComplete));
 }
 
 void ItemAnimation::ItemUpDownAndRotate(Node& node) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/assets/PrefabObjectPoolManager.h"
+#include "core/assets/TemplatePoolSource.h"
 #include "core/assets/ResourceTestFixture.h"
 #include "platform/kernel/Log.h"
 #include "platform/kernel/Random.h"
@@ -29,14 +30,6 @@ using Platform::GameObject;
 using Platform::Vec2;
 using Platform::Vec3;
 
-class FakeButtonSource : public IPoolAssetSource {
-public:
-    std::shared_ptr<Platform::Asset> LoadTemplate(int32_t assetId) override {
-        if (assetId != FakeButton::AssetId) return nullptr;
-        return std::make_shared<Platform::TemplateAsset>(std::string(FakeButton::AssetPath));
-    }
-    void ReleaseTemplate(const Platform::Asset*) override {}
-};
 
 class ItemAnimationTest : public Testing::ResourceFixture {
 protected:
@@ -45,7 +38,8 @@ protected:
         for (int id : {2, 5, 8}) _tree.Write("Assets/RawAsset/Sprites/FeatureUI/iconfeature_" + std::to_string(id) + ".png", "png");
         InstallEditor(_tree.Path().string());
         FakeButton::RegisterTemplate();
-        PrefabObjectPoolManager::Instance()->SetAssetSource(std::make_shared<FakeButtonSource>());
+        PrefabObjectPoolManager::Instance()->SetAssetSource(std::make_shared<Testing::TemplatePoolSource>(
+            std::map<int32_t, std::string>{{FakeButton::AssetId, std::string(FakeButton::AssetPath)}}));
     }
     void TearDown() override {
         Platform::PrefabRegistry::Unregister(FakeButton::AssetPath);

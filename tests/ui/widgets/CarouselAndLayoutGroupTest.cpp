@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/assets/PrefabObjectPoolManager.h"
+#include "core/assets/TemplatePoolSource.h"
 #include "core/assets/ResourceTestFixture.h"
 #include "platform/resources/PrefabRegistry.h"
 #include "platform/resources/ResourceAsset.h"
@@ -27,14 +28,6 @@ using Platform::RectTransform;
 using Platform::Vec2;
 namespace UIBuild = Platform::UIBuild;
 
-class PointSource : public IPoolAssetSource {
-public:
-    std::shared_ptr<Platform::Asset> LoadTemplate(int32_t assetId) override {
-        if (assetId != Point::AssetId) return nullptr;
-        return std::make_shared<Platform::TemplateAsset>(std::string(Point::AssetPath));
-    }
-    void ReleaseTemplate(const Platform::Asset*) override {}
-};
 
 constexpr float kPage = 500.0f;
 constexpr float kPitch = kPage + PackScrollRect::PageGap;
@@ -46,7 +39,8 @@ protected:
         _tree.Write("Assets/RawAsset/Sprites/ShopUI/point_white.png", "png");
         InstallEditor(_tree.Path().string());
         Point::RegisterTemplate();
-        PrefabObjectPoolManager::Instance()->SetAssetSource(std::make_shared<PointSource>());
+        PrefabObjectPoolManager::Instance()->SetAssetSource(std::make_shared<Testing::TemplatePoolSource>(
+            std::map<int32_t, std::string>{{Point::AssetId, std::string(Point::AssetPath)}}));
     }
     void TearDown() override {
         Platform::PrefabRegistry::Unregister(Point::AssetPath);
