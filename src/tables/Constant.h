@@ -168,6 +168,12 @@ struct Constant {
         // The two pages the settings dialog links to (absolute http or https addresses).
         static constexpr std::string_view Link_LicenceAgreement = "Link.LicenceAgreement";
         static constexpr std::string_view Link_PrivacyPolicy = "Link.PrivacyPolicy";
+        // How an item's reward icons fly into its counter: icon size, most icons per flight,
+        // radius of the ring they burst out on and height of the hop before the flight.
+        static constexpr std::string_view RewardFly_ItemIconSize = "RewardFly.ItemIconSize";
+        static constexpr std::string_view RewardFly_ItemMaxIcons = "RewardFly.ItemMaxIcons";
+        static constexpr std::string_view RewardFly_ItemStartRadius = "RewardFly.ItemStartRadius";
+        static constexpr std::string_view RewardFly_ItemHopHeight = "RewardFly.ItemHopHeight";
     };
 };
 

@@ -16,6 +16,8 @@
 #include <pugixml.hpp>
 
 #include "tables/AnchorTypeNames.h"
+#include "tables/AtlasID.h"
+#include "tables/ItemSprites.h"
 
 namespace QXGame {
 
@@ -129,7 +131,7 @@ const std::vector<int> CodeForms = {10000, 10001, 10002, 10003, 10004, 10005, 10
                                     10401, 10402, 10403, 10404, 10405, 10406, 10407, 10501, 10502, 10503, 10504,
                                     10505, 10506, 10601, 10996, 10997, 10998, 11000, 9999999};
 // Pooled objects, effects and toasts the code spawns by id.
-const std::vector<int> CodeAssets = {10666, 30002, 30003, 30004, 30005, 30006, 30007, 40001,
+const std::vector<int> CodeAssets = {10547, 10563, 10666, 30002, 30003, 30004, 30005, 30006, 30007, 40001,
                                      60001, 60002, 60003, 60101, 60102, 70001, 70002, 70003, 70004};
 // Sound ids the code plays by number.
 const std::vector<int> CodeSounds = {82000, 82004, 82005, 82006, 82013, 82014, 82015, 83010};
@@ -1607,6 +1609,89 @@ void RuleGlobalConfig(const ContentSet& c, Diags& d) {
         if (!web || url.find(' ') != std::string::npos)
             d.push_back({path.string(), 0, 0, std::string(link) + " is not an absolute http or https address: " + url});
     }
+    // The reward fly's numbers: the game falls back to its own when one is missing, but the
+    // shipped content says them; a size of 0 or no icon at all would hide every flight.
+    struct Number {
+        const char* name;
+        double least;
+        bool whole;
+    };
+    for (const Number& n : {Number{"RewardFly.ItemIconSize", 1, false}, Number{"RewardFly.ItemMaxIcons", 1, true},
+                            Number{"RewardFly.ItemStartRadius", 0, false}, Number{"RewardFly.ItemHopHeight", 0, false}}) {
+        auto it = names.find(n.name);
+        if (it == names.end()) {
+            d.push_back({path.string(), 0, 0, std::string(n.name) + ", a reward-fly setting, is not defined"});
+            continue;
+        }
+        double v = 0;
+        std::istringstream in(it->second);
+        const bool number = static_cast<bool>(in >> v) && in.peek() == std::char_traits<char>::eof();
+        if (!number || v < n.least || (n.whole && v != static_cast<double>(static_cast<long>(v))))
+            d.push_back({path.string(), 0, 0,
+                         std::string(n.name) + " must be " + (n.whole ? "a whole number" : "a number") + " of at least " +
+                             Str(static_cast<int>(n.least)) + ": " + it->second});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rule family: every item icon and rarity background is an entry of the atlas list
+
+void RuleSpriteAtlases(const ContentSet& c, Diags& d) {
+    std::filesystem::path folder =
+        CompanionFolder(c, c.companions.config, "config", "--config", "the sprite-atlas rules", d);
+    if (folder.empty()) return;
+    auto path = folder / "SpriteAtlases.csv";
+    std::string text;
+    if (!ReadText(path, text)) {
+        d.push_back({path.string(), 0, 0, "the atlas list is missing from the config folder"});
+        return;
+    }
+    std::set<std::pair<std::string, std::string>> entries;
+    auto lines = SplitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        if (line.empty() || line.front() == '#') continue;
+        auto fields = SplitFields(line);
+        const int lineNo = static_cast<int>(i) + 1;
+        if (fields.size() != 3 || fields[1].empty() || fields[2].empty()) {
+            d.push_back({path.string(), lineNo, 0, "an atlas row is |atlas|sprite"});
+            continue;
+        }
+        if (!entries.emplace(std::string(fields[1]), std::string(fields[2])).second)
+            d.push_back({path.string(), lineNo, 0, std::string(fields[1]) + "/" + std::string(fields[2]) + " is listed twice"});
+    }
+    auto need = [&](const auto& table, const auto& row, std::string_view atlas, std::string_view sprite,
+                    const char* what) {
+        if (!entries.count({std::string(atlas), std::string(sprite)}))
+            Report(d, table, row,
+                   std::string(what) + " " + std::string(atlas) + "/" + std::string(sprite) + " is not in the atlas list");
+    };
+    const auto& items = c.Get<DRGameItem>();
+    for (const auto& row : items.rows) {
+        const std::string_view name = ItemSprites::KindName(row.Id);
+        if (name.empty()) {
+            Report(d, items, row, "item kind " + Str(row.Id) + " has no name, so no icon");
+        } else {
+            need(items, row, AtlasID::GameItemIcon, name, "icon");
+        }
+        // Classes below 2 show blue, as the item store draws them.
+        const std::string_view bg = ItemSprites::BackgroundSprite(std::max(row.BackGroundType, 1));
+        if (bg.empty()) {
+            Report(d, items, row, "background type " + Str(row.BackGroundType) + " has no background");
+        } else {
+            need(items, row, AtlasID::GameItemBg, bg, "background");
+        }
+    }
+    const auto& anchors = c.Get<DRAnchor>();
+    for (const auto& row : anchors.rows) {
+        need(anchors, row, AtlasID::AnchorIcon, ItemSprites::AnchorIcon(row.Id), "icon");
+        const std::string_view bg = ItemSprites::BackgroundSprite(row.Rarity);
+        if (!bg.empty()) need(anchors, row, AtlasID::GameItemBg, bg, "rarity background");
+    }
+    const auto& clothes = c.Get<DRAnchorClothes>();
+    for (const auto& row : clothes.rows) need(clothes, row, AtlasID::AnchorClothes, ItemSprites::ClothesIcon(row.Id), "icon");
+    const auto& gifts = c.Get<DRGirlGift>();
+    for (const auto& row : gifts.rows) need(gifts, row, AtlasID::AnchorGiftIcon, ItemSprites::GiftIcon(row.Id), "icon");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1736,6 +1821,7 @@ const std::vector<ContentRule>& ContentRules() {
         RuleBuildingReferences,
         RuleDictionaryKeys,
         RuleGlobalConfig,
+        RuleSpriteAtlases,
         RuleEconomy,
     };
     return rules;

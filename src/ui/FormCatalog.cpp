@@ -13,6 +13,7 @@
 #include "core/launch/VideoPlayerUI.h"
 #include "progression/tabbar/BottomFunctionBar.h"
 #include "ui/FeedbackUI.h"
+#include "ui/effects/ItemAnimation.h"
 #include "ui/effects/ParticlePrefab.h"
 #include "ui/rewards/DynamicCurrency.h"
 #include "ui/rewards/GeneralRewardUI.h"
@@ -22,6 +23,7 @@
 #include "ui/home/UIFloatForm.h"
 #include "ui/home/UIMainForm.h"
 #include "ui/popup/Toast.h"
+#include "ui/widgets/PackScrollRect.h"
 #include "ui/widgets/UniversalBubble.h"
 
 namespace QXGame {
@@ -63,6 +65,8 @@ const std::vector<PoolTemplate>& GamePoolTemplates() {
         {RewardIconPrefab::AssetId, RewardIconPrefab::AssetPath.data()},
         {RewardsBubble::BubbleAssetId, RewardsBubble::BubbleAssetPath.data()},
         {ShopItem::AssetId, ShopItem::AssetPath.data()},
+        {FakeButton::AssetId, FakeButton::AssetPath.data()},
+        {Point::AssetId, Point::AssetPath.data()},
         {60001, "Assets/GameAsset/Prefabs/Effect/EffectGiftCrown.prefab"},
         {60002, "Assets/GameAsset/Prefabs/Effect/EffectGiftDiamond.prefab"},
         {60003, "Assets/GameAsset/Prefabs/Effect/EffectGiftFireworks.prefab"},
@@ -83,6 +87,8 @@ void RegisterGamePoolTemplates() {
     RewardIconPrefab::RegisterTemplate();
     RewardsBubble::RegisterTemplate();
     ShopItem::RegisterTemplate();
+    FakeButton::RegisterTemplate();
+    Point::RegisterTemplate();
     UnifyToastPrefab::RegisterTemplates();
     // The effects: pooled UI particles of one burst each.
     for (const PoolTemplate& t : GamePoolTemplates())

@@ -14,6 +14,7 @@
 #include "platform/kernel/Log.h"
 #include "platform/ui/UIText.h"
 #include "tables/AtlasID.h"
+#include "tables/ItemSprites.h"
 #include "tables/Constant.h"
 #include "ui/GameItemProxy.h"
 
@@ -22,29 +23,8 @@ namespace QXGame {
 using Platform::EngineLog;
 
 std::string GameItemTypeName(GameItemType type) {
-    switch (type) {
-        case GameItemType::None: return "None";
-        case GameItemType::Cash: return "Cash";
-        case GameItemType::Diamond: return "Diamond";
-        case GameItemType::Coin: return "Coin";
-        case GameItemType::AnchorUpgradeExp: return "AnchorUpgradeExp";
-        case GameItemType::CompanyUpgradeTicket: return "CompanyUpgradeTicket";
-        case GameItemType::AnchorFragment: return "AnchorFragment";
-        case GameItemType::CashByTimes: return "CashByTimes";
-        case GameItemType::Anchor: return "Anchor";
-        case GameItemType::CardTicket: return "CardTicket";
-        case GameItemType::AnchorClothes: return "AnchorClothes";
-        case GameItemType::AnchorGift: return "AnchorGift";
-        case GameItemType::FreeLivePower: return "FreeLivePower";
-        case GameItemType::LivePower: return "LivePower";
-        case GameItemType::SevenDayOpenServerPoint: return "SevenDayOpenServerPoint";
-        case GameItemType::RollerBrush: return "RollerBrush";
-        case GameItemType::RFragments: return "RFragments";
-        case GameItemType::SRFragments: return "SRFragments";
-        case GameItemType::SSRFragments: return "SSRFragments";
-        case GameItemType::DailyMissionPoint: return "DailyMissionPoint";
-    }
-    return std::to_string(static_cast<std::int32_t>(type));
+    const std::string_view name = ItemSprites::KindName(static_cast<std::int32_t>(type));
+    return name.empty() ? std::to_string(static_cast<std::int32_t>(type)) : std::string(name);
 }
 
 namespace {
@@ -332,14 +312,14 @@ std::optional<GameItemSprite> GameItemManager::GetGameItemSprite(GameItemType ga
         case GameItemType::AnchorFragment:
         case GameItemType::Anchor:
             if (!customDataInt.empty())
-                sprite = {std::string(AtlasID::AnchorIcon), "Anchor_" + std::to_string(customDataInt[0])};
+                sprite = {std::string(AtlasID::AnchorIcon), ItemSprites::AnchorIcon(customDataInt[0])};
             break;
         case GameItemType::AnchorClothes:
             if (customDataInt.size() >= 2)
-                sprite = {std::string(AtlasID::AnchorClothes), "AnchorClothes_" + std::to_string(customDataInt[1])};
+                sprite = {std::string(AtlasID::AnchorClothes), ItemSprites::ClothesIcon(customDataInt[1])};
             break;
         case GameItemType::AnchorGift:
-            sprite = {std::string(AtlasID::AnchorGiftIcon), "Gift_" + std::to_string(FirstInt(customDataInt))};
+            sprite = {std::string(AtlasID::AnchorGiftIcon), ItemSprites::GiftIcon(FirstInt(customDataInt))};
             break;
         default:
             break;
@@ -363,14 +343,8 @@ GameItemBackGroundType GameItemManager::GetGameItemBackGroundType(GameItemType g
 }
 
 GameItemSprite GameItemManager::GetBgSprite(GameItemType gameItemType, const std::vector<std::int32_t>& customDataInt) {
-    GameItemSprite sprite{std::string(AtlasID::GameItemBg), {}};
-    switch (GetGameItemBackGroundType(gameItemType, customDataInt)) {
-        case GameItemBackGroundType::Blue: sprite.name = "card_blue_2X"; break;
-        case GameItemBackGroundType::Purple: sprite.name = "card_purple_2X"; break;
-        case GameItemBackGroundType::Yellow: sprite.name = "card_yellow_2X"; break;
-        default: break;
-    }
-    return sprite;
+    const auto type = static_cast<std::int32_t>(GetGameItemBackGroundType(gameItemType, customDataInt));
+    return {std::string(AtlasID::GameItemBg), std::string(ItemSprites::BackgroundSprite(type))};
 }
 
 }  // namespace QXGame

@@ -1,41 +1,34 @@
 #pragma once
 // Installs the text renderer's settings at start-up; the preload counts it among its loads.
 //
-// There is no text renderer in this build and no settings asset ships with the game: the
-// settings are the renderer's defaults, so a load only keeps its promise to complete in a later
-// frame, like every other framework load. A load that cannot run reports through its failure
-// callback, so the preload never waits on it silently.
+// The settings asset is a JSON record (data/config/TextSettings.json in the sources) read
+// synchronously through the resource component from its fixed path. A load that succeeds
+// installs it as the renderer's active settings, then runs onCompleteAction; a load that fails
+// (no file, or text that is not a settings record) installs nothing and reports the reason
+// through onFailure, so the preload stops with a line instead of waiting without end.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/ui/UIText.h"
+
 namespace QXGame {
 
-struct TextSettings {
-    // The renderer's defaults.
-    std::string defaultFontAsset = "Default";
-    float defaultFontSize = 36.0f;
-};
+using TextSettings = Platform::TextRendererSettings;
 
 class TextSettingsLoader {
 public:
-    // Where the settings would be read from once the game ships a renderer that has them.
-    static constexpr std::string_view SettingsAssetPath = "Assets/GameAsset/Configs/TextSettings.asset";
+    static constexpr std::string_view SettingsAssetPath = "Assets/GameAsset/Configs/TextSettings.json";
 
-    // Completes one frame step later: installs the settings, then runs onCompleteAction. Without
-    // a Host to step on, runs onFailure with the reason at once instead.
     static void LoadSetting(std::function<void()> onCompleteAction = {},
                             std::function<void(const std::string& error)> onFailure = {});
     static void SetSetting(const TextSettings& settings);
 
-    static bool IsInstalled() { return _installed; }
-    static const TextSettings& Current() { return _current; }
-    // Forgets the installed settings (a new run in the same process: tests).
+    static bool IsInstalled() { return !Platform::TextRenderer::IsDefault(); }
+    static const TextSettings& Current() { return Platform::TextRenderer::Active(); }
+    // Back to the renderer's own settings (a new run in the same process: tests).
     static void ResetRunState();
-
-private:
-    static inline TextSettings _current;
-    static inline bool _installed = false;
 };
 
 }  // namespace QXGame

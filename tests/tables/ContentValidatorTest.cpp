@@ -406,6 +406,22 @@ TEST_F(ContentFixture, CompanionFileRulesCatchTheirFaults) {
          "Link.PrivacyPolicy, a page the settings dialog links to, is not defined"},
         {"config", "config/GlobalConfig.csv", "|Link.LicenceAgreement|https://", "|Link.LicenceAgreement|javascript:",
          "Link.LicenceAgreement is not an absolute http or https address"},
+        {"config", "config/GlobalConfig.csv", "|RewardFly.ItemMaxIcons|20", "|RewardFly.ItemMaxIcons|0",
+         "RewardFly.ItemMaxIcons must be a whole number of at least 1: 0"},
+        {"config", "config/GlobalConfig.csv", "|RewardFly.ItemIconSize|70", "|RewardFly.ItemIconSize|big",
+         "RewardFly.ItemIconSize must be a number of at least 1: big"},
+        {"config", "config/GlobalConfig.csv", "|RewardFly.ItemHopHeight|", "|RewardFly.HopHeight|",
+         "RewardFly.ItemHopHeight, a reward-fly setting, is not defined"},
+        {"atlases", "config/SpriteAtlases.csv", "|GameItem/GameItemIcon|Coin\n", "",
+         "icon GameItem/GameItemIcon/Coin is not in the atlas list"},
+        {"atlases", "config/SpriteAtlases.csv", "|GameItem/GameItemBg|card_purple_2X\n", "",
+         "background GameItem/GameItemBg/card_purple_2X is not in the atlas list"},
+        {"atlases", "config/SpriteAtlases.csv", "|Anchor/Icon|Anchor_3\n", "",
+         "icon Anchor/Icon/Anchor_3 is not in the atlas list"},
+        {"atlases", "config/SpriteAtlases.csv", "|Anchor/GiftIcon|Gift_2\n", "",
+         "icon Anchor/GiftIcon/Gift_2 is not in the atlas list"},
+        {"atlases", "config/SpriteAtlases.csv", "|ShopUI|point_white", "|ShopUI|point_white\n|ShopUI|point_white",
+         "ShopUI/point_white is listed twice"},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(std::string(c.family) + ": " + c.message);
@@ -439,10 +455,10 @@ TEST_F(ContentFixture, ATablesFolderAloneSkipsTheCompanionRulesOrTakesTheirFolde
     fs::copy(_root / "tables", alone, fs::copy_options::recursive);
     std::vector<Diagnostic> diagnostics;
     ASSERT_TRUE(TableCompiler::Lint(alone, diagnostics)) << Join(diagnostics);
-    ASSERT_EQ(diagnostics.size(), 3u) << Join(diagnostics);
+    ASSERT_EQ(diagnostics.size(), 4u) << Join(diagnostics);
     const std::string all = Join(diagnostics);
     for (const char* skipped : {"the dictionary rules are skipped", "the asset-id rules are skipped",
-                                "the global-configuration rules are skipped"}) {
+                                "the global-configuration rules are skipped", "the sprite-atlas rules are skipped"}) {
         EXPECT_NE(all.find(skipped), std::string::npos) << skipped << "\n" << all;
     }
     for (const Diagnostic& d : diagnostics) EXPECT_TRUE(d.warning) << d.ToString();

@@ -60,6 +60,8 @@ enum class ResourceIdentificationType : int32_t {
     BuildingInfoAnchorSelectUI10504 = 10504,
     PlayerUpgradeUI10505 = 10505,
     PlayerUpgradeRewardUI10506 = 10506,
+    FakeButton10547 = 10547,
+    Point10563 = 10563,
     PlotUI10601 = 10601,
     FingerGuide10666 = 10666,
     BottomFunctionTabUI10996 = 10996,

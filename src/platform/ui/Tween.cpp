@@ -26,6 +26,16 @@ void Fire(const std::function<void()>& fn) {
         LogUncaughtException("tween callback");
     }
 }
+
+// A timeline's own callback: nothing can replace it once the timeline runs, so no copy.
+void FireItem(const std::function<void()>& fn) {
+    if (!fn) return;
+    try {
+        fn();
+    } catch (...) {
+        LogUncaughtException("tween callback");
+    }
+}
 }  // namespace
 
 struct SequenceNode;
@@ -43,6 +53,8 @@ struct Node : std::enable_shared_from_this<Node> {
     bool unscaled = false;
     bool autoKill = true;
     bool relative = false;
+    // It or a tween on its timeline has had an OnUpdate (such tweens are shown at every stop).
+    bool updateHooks = false;
     std::string id;
     GameObjectRef target;
     bool hasTarget = false;
@@ -322,8 +334,7 @@ struct SequenceNode final : Node {
         Node::Breakpoints(offset, from, to, out);
         if (Infinite()) return;
         // Inner times of each loop, mirrored on the way back of a yoyo loop.
-        std::vector<double> inner;
-        InnerPoints(-kInfinity, kInfinity, inner);
+        const std::vector<double>& inner = Inner();
         const double d = LoopDuration();
         for (int k = 0; k < loops && k < 256; ++k)
             for (double t : inner) {
@@ -332,12 +343,36 @@ struct SequenceNode final : Node {
             }
     }
 
-    // Event times on the timeline within (from, to] (eased timelines map them back, see Render).
-    void InnerPoints(double from, double to, std::vector<double>& out) const {
-        for (const Item& item : items) {
-            Node::AddPoint(item.start, from, to, out);
-            if (item.tween) item.tween->Breakpoints(item.start, from, to, out);
+    // The event times of one loop of the timeline (eased timelines map them back, see Render),
+    // sorted, each once. Asked for only once the sequence has started or sits in another one,
+    // when nothing on the timeline can change any more, so they are gathered once: a frame then
+    // looks up the few times it passes instead of walking the whole tree.
+    // The tweens' windows on the timeline, and the start times of all items, are fixed then too.
+    const std::vector<double>& Inner() const {
+        if (!_innerMade) {
+            for (const Item& item : items) {
+                _starts.push_back(item.start);
+                if (!item.tween) continue;
+                Slot slot{item.start, item.start + item.tween->TotalDuration(), item.tween.get(), 0, 0, 0, true};
+                slot.eventsBegin = slot.cursor = _events.size();
+                item.tween->Breakpoints(item.start, -kInfinity, kInfinity, _events);
+                slot.eventsEnd = _events.size();
+                std::sort(_events.begin() + static_cast<std::ptrdiff_t>(slot.eventsBegin), _events.end());
+                // An eased timeline's own times do not map straight onto this one's.
+                if (const auto* nested = dynamic_cast<const SequenceNode*>(item.tween.get()))
+                    slot.lazy = nested->ease == Ease::Linear;
+                _slots.push_back(slot);
+            }
+            std::vector<double> all = _events;
+            all.insert(all.end(), _starts.begin(), _starts.end());
+            std::sort(all.begin(), all.end());
+            all.erase(std::unique(all.begin(), all.end()), all.end());
+            _inner = std::move(all);
+            std::sort(_starts.begin(), _starts.end());
+            _starts.erase(std::unique(_starts.begin(), _starts.end()), _starts.end());
+            _innerMade = true;
         }
+        return _inner;
     }
 
     void Render(double pos, int, bool callbacks) override {
@@ -350,42 +385,77 @@ struct SequenceNode final : Node {
         RenderTimeline(target, callbacks);
     }
 
+    // Shows the timeline at `bp`, the next event time after `from`; false when that ended it.
+    // `settled`: tweens whose window ended there were shown at their end already. `last`: the
+    // frame's last stop, where everything is shown.
+    bool ShowAt(double bp, double from, double settled, bool last, bool callbacks) {
+        // What runs already moves first (so what ends here ends before what starts here),
+        // then what is due at this very time, each group in the order it was added.
+        for (const Slot& slot : _slots) {
+            if (slot.start >= bp || slot.end <= settled) continue;
+            // A running tween with nothing of its own by this stop (no start, loop end, end,
+            // callback or OnUpdate) would only be drawn here and drawn over at a later stop of
+            // this frame: it moves once, at its next own time or at the frame's last stop.
+            if (!last && slot.lazy && !slot.tween->updateHooks && slot.tween->startedUp) {
+                // Its next own time after where it was last shown (a cursor: times only go
+                // forward here, and a timeline played back looks it up again).
+                const double now = slot.start + slot.tween->time;
+                size_t c = slot.cursor;
+                if (c > slot.eventsBegin && _events[c - 1] > now)
+                    c = static_cast<size_t>(std::upper_bound(_events.begin() + static_cast<std::ptrdiff_t>(slot.eventsBegin),
+                                                             _events.begin() + static_cast<std::ptrdiff_t>(slot.eventsEnd), now) -
+                                            _events.begin());
+                while (c < slot.eventsEnd && _events[c] <= now) ++c;
+                slot.cursor = c;
+                if (c == slot.eventsEnd || _events[c] > bp) continue;
+            }
+            // Tweens that are already where this time puts them (finished ones) are passed by.
+            const double t = std::min(bp - slot.start, slot.end - slot.start);
+            if (slot.tween->startedUp && t == slot.tween->time) continue;
+            slot.tween->GotoTime(t, callbacks);
+            if (Dead()) return false;
+        }
+        const bool due = (bp > from || fresh) && std::binary_search(_starts.begin(), _starts.end(), bp);
+        for (size_t i = 0; i < items.size() && due; ++i) {
+            Item& item = items[i];
+            if (item.start != bp) continue;
+            if (item.tween) {
+                item.tween->GotoTime(0.0, callbacks);
+            } else if (callbacks) {
+                FireItem(item.callback);
+            }
+            if (Dead()) return false;
+        }
+        timeline = bp;
+        fresh = false;
+        return true;
+    }
+
     void RenderTimeline(double to, bool callbacks) {
         const double from = timeline;
-        std::vector<double> points;
         if (to >= from) {
-            // A point a hair past `to` counts as reached, as loop ends do.
-            InnerPoints(fresh ? from - 1.0 : from, to + kSlack, points);
-            for (double p : points) to = std::max(to, p);
-            points.push_back(to);
-            std::sort(points.begin(), points.end());
-            points.erase(std::unique(points.begin(), points.end()), points.end());
-            for (double bp : points) {
+            // The event times in (from, to], and a point a hair past `to` counts as reached, as
+            // loop ends do; then `to` itself. Walked by index: the list never changes, even when
+            // a callback on the way plays this timeline again.
+            const std::vector<double>& inner = Inner();
+            const size_t first = static_cast<size_t>(
+                std::upper_bound(inner.begin(), inner.end(), fresh ? from - 1.0 : from) - inner.begin());
+            const size_t last = static_cast<size_t>(
+                std::upper_bound(inner.begin() + static_cast<std::ptrdiff_t>(first), inner.end(), to + kSlack) -
+                inner.begin());
+            if (last > first) to = std::max(to, inner[last - 1]);
+            // Once the timeline has shown `from`, every tween that ended by then sits at its end.
+            const double settled = fresh ? -kInfinity : from;
+            const bool toListed = last > first && inner[last - 1] == to;
+            for (size_t k = first; k < last; ++k) {
+                const double bp = inner[k];
                 if (bp < from) continue;
-                // What runs already moves first (so what ends here ends before what starts here),
-                // then what is due at this very time, each group in the order it was added.
-                for (size_t i = 0; i < items.size(); ++i) {
-                    Item& item = items[i];
-                    if (!item.tween || item.start >= bp) continue;
-                    item.tween->GotoTime(std::min(bp - item.start, item.tween->TotalDuration()), callbacks);
-                    if (Dead()) return;
-                }
-                const bool due = bp > from || fresh;
-                for (size_t i = 0; i < items.size() && due; ++i) {
-                    Item& item = items[i];
-                    if (item.start != bp) continue;
-                    if (item.tween) {
-                        item.tween->GotoTime(0.0, callbacks);
-                    } else if (callbacks) {
-                        Fire(item.callback);
-                    }
-                    if (Dead()) return;
-                }
-                timeline = bp;
-                fresh = false;
+                if (!ShowAt(bp, from, settled, toListed && k + 1 == last, callbacks)) return;
             }
+            if (!toListed) ShowAt(to, from, settled, true, callbacks);
             return;
         }
+        std::vector<double> points;
         // Backward: the same points from the other side, items in reverse order.
         for (const Item& item : items) {
             if (item.start >= to - kSlack && item.start < from) points.push_back(item.start);
@@ -403,13 +473,29 @@ struct SequenceNode final : Node {
                     if (item.tween->startedUp)
                         item.tween->GotoTime(std::clamp(bp - item.start, 0.0, item.tween->TotalDuration()), callbacks);
                 } else if (item.start == bp && callbacks) {
-                    Fire(item.callback);
+                    FireItem(item.callback);
                 }
                 if (Dead()) return;
             }
             timeline = bp;
         }
     }
+
+    struct Slot {
+        double start;
+        double end;
+        Node* tween;  // owned by its item
+        // Its own event times on this timeline, sorted: _events[eventsBegin, eventsEnd).
+        size_t eventsBegin;
+        size_t eventsEnd;
+        mutable size_t cursor;
+        bool lazy;  // may skip stops that are not its own
+    };
+    mutable std::vector<double> _events;
+    mutable std::vector<double> _inner;
+    mutable std::vector<double> _starts;
+    mutable std::vector<Slot> _slots;
+    mutable bool _innerMade = false;
 
     void KillTree() override {
         killed = true;
@@ -561,6 +647,7 @@ void TweenHandleBase::DoSetHook(Hook hook, std::function<void()> callback) {
             break;
         case Hook::Update:
             _node->onUpdate = std::move(callback);
+            for (Node* n = _node.get(); n; n = n->Parent()) n->updateHooks = true;
             break;
         case Hook::StepComplete:
             _node->onStepComplete = std::move(callback);
@@ -618,6 +705,7 @@ void Adopt(SequenceNode& seq, const std::shared_ptr<Node>& tween, double at, boo
     tween->manager = seq.manager;
     tween->parent = &seq;
     tween->playing = true;
+    if (tween->updateHooks) seq.updateHooks = true;
     SequenceNode::Item item{at, tween, {}};
     if (first) {
         seq.items.insert(seq.items.begin(), std::move(item));

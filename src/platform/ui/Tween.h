@@ -16,7 +16,11 @@
 //   auto-kill, or its target destroyed).
 // - Timelines run in time order: whatever a frame (or a Complete) jumps over fires in the order
 //   of its times, and at one time in the order it was added, so a sequence completed at once
-//   makes the same calls in the same order as one played frame by frame.
+//   makes the same calls in the same order as one played frame by frame. Within a frame a tween
+//   on a timeline moves at its own times (start, loop ends, end; a nested timeline also at its
+//   own items' times) and at the frame's last stop, not at every time of its siblings: a
+//   callback at a sibling's time sees it where it last stopped. A tween with an OnUpdate (or a
+//   timeline holding one) moves at every stop, as does an eased timeline inside another.
 // - A tween inside a sequence belongs to it: it cannot be played, killed or completed alone,
 //   and its delay counts on the timeline. Infinite loops are for top-level tweens only (a
 //   nested tween asking for them gets one loop and a warning).

@@ -1,5 +1,9 @@
 #include "platform/ui/TweenShortcuts.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include "platform/ui/Graphic.h"
 #include "platform/kernel/Log.h"
 #include "platform/ui/RectTransform.h"
@@ -53,6 +57,37 @@ Tween LocalMoveY(GameObject& node, float to, float duration) {
                                          }),
                        to, duration),
                     ref);
+}
+
+Tween Move(GameObject& node, Vec3 to, float duration) {
+    const GameObjectRef ref = node.Ref();
+    return Targeted(To([ref]() { return ref.Get() ? ref.Get()->Position() : Vec3{}; },
+                       NodeSetter<Vec3>(ref, [](GameObject& o, Vec3 v) { o.SetPosition(v); }), to, duration),
+                    ref);
+}
+
+Tween Jump(GameObject& node, Vec3 to, float height, int jumps, float duration, bool local) {
+    const GameObjectRef ref = node.Ref();
+    const int n = std::max(jumps, 1);
+    // The start is read when the tween starts moving, as every node tween does.
+    auto start = std::make_shared<Vec3>();
+    auto read = [ref, local, start]() {
+        if (const GameObject* o = ref.Get()) *start = local ? o->LocalPosition() : o->Position();
+        return 0.0f;
+    };
+    auto write = [ref, local, start, to, height, n](float t) {
+        GameObject* o = ref.Get();
+        if (!o) return;
+        const float phase = t >= 1.0f ? 0.0f : std::fmod(t * static_cast<float>(n), 1.0f);
+        Vec3 p = *start + (to - *start) * t;
+        p.y += height * 4.0f * phase * (1.0f - phase);
+        if (local) {
+            o->SetLocalPosition(p);
+        } else {
+            o->SetPosition(p);
+        }
+    };
+    return Targeted(To(std::move(read), std::move(write), 1.0f, duration), ref);
 }
 
 Tween AnchorPos(GameObject& node, Vec2 to, float duration) {

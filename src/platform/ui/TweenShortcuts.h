@@ -17,6 +17,11 @@ Tween LocalScale(GameObject& node, Vec3 to, float duration);
 Tween LocalScale(GameObject& node, float uniform, float duration);
 Tween LocalMove(GameObject& node, Vec3 to, float duration);
 Tween LocalMoveY(GameObject& node, float to, float duration);
+// The world position.
+Tween Move(GameObject& node, Vec3 to, float duration);
+// A jump to `to` (world or local position): the path goes straight there while the height rises
+// by `height` and falls back `jumps` times; the ease shapes the progress along the path.
+Tween Jump(GameObject& node, Vec3 to, float height, int jumps, float duration, bool local = false);
 // The RectTransform's anchored position (the local x, y without one).
 Tween AnchorPos(GameObject& node, Vec2 to, float duration);
 Tween AnchorPosY(GameObject& node, float to, float duration);

@@ -10,6 +10,22 @@
 namespace QXGame::Platform {
 
 namespace {
+const TextRendererSettings& OwnSettings() {
+    static const TextRendererSettings own;
+    return own;
+}
+std::shared_ptr<const TextRendererSettings>& Installed() {
+    static std::shared_ptr<const TextRendererSettings> installed;
+    return installed;
+}
+}  // namespace
+
+const TextRendererSettings& TextRenderer::Active() { return Installed() ? *Installed() : OwnSettings(); }
+void TextRenderer::SetActive(std::shared_ptr<const TextRendererSettings> settings) { Installed() = std::move(settings); }
+bool TextRenderer::IsDefault() { return !Installed(); }
+
+
+namespace {
 
 // Splits UTF-8 into code points, each kept as its bytes; an ill-formed byte stands alone.
 std::vector<std::string_view> CodePoints(std::string_view s) {

@@ -3,12 +3,32 @@
 // tests can predict: a character of the ASCII range is half the font size wide, any other
 // character (Chinese text) the font size; a line is 1.2 times the font size high. Rich-text
 // tags ("<color=#fff>", "</b>") take no room and are not counted as characters.
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/ui/Graphic.h"
 
 namespace QXGame::Platform {
+
+// The text renderer's settings: what text falls back to where a widget says nothing. The
+// renderer starts with its own instance; the game installs the one its settings asset holds.
+struct TextRendererSettings {
+    std::string defaultFontAsset = "Default";
+    float defaultFontSize = 36.0f;
+    // Extra space between lines, in units of the font size.
+    float lineSpacing = 0.0f;
+    // Shown for characters the font lacks.
+    std::string missingGlyphCharacter = "?";
+};
+
+class TextRenderer {
+public:
+    static const TextRendererSettings& Active();
+    // Installs `settings` in place of the active instance (none: back to the renderer's own).
+    static void SetActive(std::shared_ptr<const TextRendererSettings> settings);
+    static bool IsDefault();
+};
 
 class Text : public Graphic {
 public:

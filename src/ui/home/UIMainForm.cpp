@@ -9,6 +9,7 @@
 #include "platform/framework/GameEntry.h"
 #include "ui/FormTemplates.h"
 #include "ui/UIComponentExtend.h"
+#include "ui/rewards/DynamicCurrencyGroupHelper.h"
 #include "ui/widgets/UniversalBubble.h"
 
 namespace QXGame {
@@ -41,6 +42,11 @@ UIMainForm::UIMainForm() {
 
 void UIMainForm::OnOpen(const std::any& userData) {
     UGuiForm::OnOpen(userData);
+    if (DynamicCurrencyGroupHelper* row = currencyGroupHelper.Get()) {
+        std::vector<CurrencyStruct> currencies;
+        for (GameItemType type : CurrencyTypes) currencies.emplace_back(type);
+        row->InitCurrencyGroup(std::move(currencies), CurrencySpacing);
+    }
     ChooseAnchor();
     PrefabObjectPoolManager* pools = PrefabObjectPoolManager::Instance();
     if (!pools || _bubbleUnitData) return;
@@ -84,7 +90,10 @@ void UIMainForm::RegisterTemplate() {
             auto& setting = UIBuild::Widget<Button>(root, "SettingButton");
             UIBuild::Widget<Image>(root, "SettingButton");
             UIBuild::Bind(root, "Setting", setting);
-            form.currencyGroup = UIBuild::Node(root, "CurrencyGroup").Ref();
+            GameObject& currencies = UIBuild::Node(root, "CurrencyGroup");
+            form.currencyGroup = currencies.Ref();
+            // A form child: the form base opens and closes it with the form.
+            form.currencyGroupHelper = currencies.AddComponent<DynamicCurrencyGroupHelper>();
             auto& figure = UIBuild::Widget<Button>(root, "AnchorFigure");
             UIBuild::Widget<Image>(root, "AnchorFigure");
             form.anchorFigure = figure.gameObject()->Ref();

@@ -22,6 +22,7 @@
 namespace QXGame {
 
 class AnchorProxy;
+class DynamicCurrencyGroupHelper;
 struct UnitData;
 class UniversalBubble;
 
@@ -46,6 +47,7 @@ public:
 
     Platform::GameObjectRef enterButtonParent;
     Platform::GameObjectRef currencyGroup;
+    Platform::ComponentRef<DynamicCurrencyGroupHelper> currencyGroupHelper;
     Platform::GameObjectRef anchorFigure;
     Platform::GameObjectRef bubbleAnchor;
 

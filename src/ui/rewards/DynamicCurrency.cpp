@@ -12,7 +12,10 @@
 #include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
 #include "tables/Constant.h"
+#include "platform/framework/GameEntry.h"
 #include "ui/GameItemManager.h"
+#include "ui/UGUIParams.h"
+#include "ui/UIComponentExtend.h"
 
 namespace QXGame {
 
@@ -34,7 +37,12 @@ CurrencyStruct::CurrencyStruct(QXGame::GameItemType gameItemType, std::function<
     if (!CurrencyCountFunc)
         CurrencyCountFunc = [gameItemType, ints = CustomDataInt] { return GameItemManager::GetItemCount(gameItemType, ints); };
     if (!CustomTextFunc) CustomTextFunc = [](int64_t n) { return GameItemManager::ConversionNumToString(n); };
-    if (!ClickAction) ClickAction = [gameItemType] { InsufficientResourcesUI::Open(gameItemType, 0, 0); };
+    if (!ClickAction) ClickAction = [gameItemType] { OpenShortfallDialog(gameItemType); };
+}
+
+void CurrencyStruct::OpenShortfallDialog(QXGame::GameItemType gameItemType) {
+    // The dialog itself refuses a currency that has no source.
+    InsufficientResourcesUI::Open(gameItemType, 0, 0);
 }
 
 // ---- DynamicCurrencyCell ----

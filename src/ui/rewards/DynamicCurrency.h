@@ -49,6 +49,10 @@ struct CurrencyStruct {
                             std::function<std::string(int64_t)> customTextFunc = {},
                             std::function<void(int64_t)> countChangAction = {},
                             std::vector<int32_t> customDataInt = {});
+
+    // What a default tap does: asks the form layer for the shortfall dialog (10017) of the
+    // currency, with no counts to reach. Every currency tap goes through here.
+    static void OpenShortfallDialog(QXGame::GameItemType gameItemType);
 };
 
 class DynamicCurrencyCell : public Platform::Component, public IObjectPrefab, public ICurrencyFlyTarget {

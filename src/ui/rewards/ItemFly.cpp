@@ -3,7 +3,10 @@
 #include <climits>
 #include <memory>
 
+#include "platform/framework/GameEntry.h"
 #include "platform/kernel/Log.h"
+#include "platform/resources/ConfigStore.h"
+#include "tables/Constant.h"
 #include "platform/ui/Image.h"
 #include "ui/GameItemManager.h"
 #include "ui/rewards/RewardFly.h"
@@ -15,11 +18,21 @@ namespace QXGame {
 using Platform::Vec3;
 
 namespace {
-constexpr float kItemSpriteSize = 70.0f;
-constexpr int32_t kItemMaxCount = 20;
-constexpr float kItemStartRadius = 70.0f;
 // Every third landing icon pulses the counter.
 constexpr int32_t kPulseEvery = 3;
+
+// The flight's look comes from the global configuration (RewardFly.*); these are its values
+// when a setting is missing.
+RewardFlyData ItemFlyData() {
+    RewardFlyData data;
+    const Platform::ConfigStore* config = GameEntry::Config;
+    const float size = config ? config->GetFloat(Constant::Config::RewardFly_ItemIconSize, 70.0f) : 70.0f;
+    data.SpriteSizeDelta = {size, size};
+    data.MaxCount = config ? config->GetInt(Constant::Config::RewardFly_ItemMaxIcons, 20) : 20;
+    data.StartPositionRadius = config ? config->GetFloat(Constant::Config::RewardFly_ItemStartRadius, 70.0f) : 70.0f;
+    data.StartMoveOutRange = config ? config->GetFloat(Constant::Config::RewardFly_ItemHopHeight, 50.0f) : 50.0f;
+    return data;
+}
 }  // namespace
 
 void GameItemManager::SetGameItemSprite(Platform::Image& image, GameItemType gameItemType,
@@ -36,10 +49,7 @@ Platform::Sequence GameItemManager::FlyItem(GameItemType gameItemType, std::int6
                                             std::function<void()> allRewardCompleteAction) {
     if (!CheckDataSafe(gameItemType, num, datas)) return {};
     const Vec3 start = startWorldPosition.value_or(Vec3{});
-    RewardFlyData data;
-    data.SpriteSizeDelta = {kItemSpriteSize, kItemSpriteSize};
-    data.MaxCount = kItemMaxCount;
-    data.StartPositionRadius = kItemStartRadius;
+    RewardFlyData data = ItemFlyData();
     data.AllRewardCompleteAction = std::move(allRewardCompleteAction);
     // The amount held now is what the counter shows when the first icon lands.
     const std::int64_t count = GetItemCount(gameItemType, datas);

@@ -218,7 +218,7 @@ private:
             std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                        static_cast<std::streamsize>(bytes.size()));
         }
-        for (const char* file : {"config/GlobalConfig.csv", "config/ResourcesIdentification.xml",
+        for (const char* file : {"config/GlobalConfig.csv", "config/ResourcesIdentification.xml", "config/TextSettings.json",
                                  "localization/uiText_English.csv"}) {
             const std::filesystem::path from = fixture / file;
             const std::string folder = std::string(file).rfind("config/", 0) == 0 ? "Configs" : "Localization";

@@ -107,6 +107,11 @@ TEST_F(BootPreloadTest, AFailedLoadStopsTheBootOnTheLaunchPageWithOneError) {
          "Can not load asset-id table 'Assets/GameAsset/Configs/ResourcesIdentification.xml' with error message '"},
         {"asset-id table missing", "Configs/ResourcesIdentification.xml", nullptr,
          "Can not load asset-id table 'Assets/GameAsset/Configs/ResourcesIdentification.xml' with error message '"},
+        {"text settings missing", "Configs/TextSettings.json", nullptr,
+         "Can not load text settings 'Assets/GameAsset/Configs/TextSettings.json' with error message '"},
+        {"text settings that are no record", "Configs/TextSettings.json", "[1, 2]",
+         "Can not load text settings 'Assets/GameAsset/Configs/TextSettings.json' with error message 'the settings "
+         "asset is not a text-settings record"},
     };
     for (const BrokenAsset& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/kernel/Log.h"
 #include "platform/ui/Tween.h"
@@ -115,6 +116,44 @@ TEST_F(TweenSequenceTest, NestedTimelinesInterleaveWithTheirParent) {
     EXPECT_TRUE(inner.IsNested());
     Step(0.5f);
     EXPECT_EQ(log.Joined(), "X outer0.25 inner0.3 Y");
+}
+
+// Nested timelines keep their own stops: at the end of every frame each tween shows that frame's
+// time however many stops of its siblings the frame passed, and the siblings' callbacks run in
+// time order. Between the frame's stops a tween moves at its own times only, so a callback at a
+// sibling's time sees it where it last stopped; a tween with an OnUpdate moves at every stop.
+TEST_F(TweenSequenceTest, NestedTweensMoveAtTheirOwnStopsAndAtTheFramesEnd) {
+    float x = 0, y = 0;
+    int updates = 0;
+    Sequence moving = Tweens::NewSequence();
+    moving.Append(Part(x, 1.0f, "X"));
+    Sequence watched = Tweens::NewSequence();
+    watched.Append(Part(y, 1.0f, "Y").OnUpdate([&] { ++updates; }));
+    std::vector<float> seenX, seenY;
+    Sequence ticks = Tweens::NewSequence();
+    for (int i = 1; i <= 9; ++i)
+        ticks.InsertCallback(0.1f * static_cast<float>(i), [this, i, &x, &y, &seenX, &seenY] {
+            log.Add("t" + std::to_string(i));
+            seenX.push_back(x);
+            seenY.push_back(y);
+        });
+    Sequence outer = Tweens::NewSequence();
+    outer.Append(moving).Join(watched).Join(ticks);
+    Step(0.25f);
+    EXPECT_NEAR(x, 0.25f, 1e-5f);
+    EXPECT_NEAR(y, 0.25f, 1e-5f);
+    EXPECT_GE(updates, 3) << "moved at 0.1, 0.2 and 0.25 at least";
+    Step(0.5f);
+    EXPECT_NEAR(x, 0.75f, 1e-5f);
+    Step(0.5f);
+    EXPECT_EQ(log.Joined(), "t1 t2 t3 t4 t5 t6 t7 t8 t9 X Y");
+    EXPECT_FLOAT_EQ(x, 1.0f);
+    const std::vector<float> lastStop = {0, 0, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.75f, 0.75f};
+    ASSERT_EQ(seenX.size(), 9u);
+    for (size_t i = 0; i < 9; ++i) {
+        EXPECT_NEAR(seenX[i], lastStop[i], 1e-5f) << "t" << i + 1 << ": where x last stopped";
+        EXPECT_NEAR(seenY[i], 0.1f * static_cast<float>(i + 1), 1e-5f) << "t" << i + 1 << ": y (with an OnUpdate) is there";
+    }
 }
 
 TEST_F(TweenSequenceTest, AZoomReachesItsPeakThenReturns) {

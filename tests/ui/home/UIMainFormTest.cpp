@@ -8,12 +8,14 @@
 #include "platform/resources/PrefabRegistry.h"
 #include "ui/FormTestFixture.h"
 #include "ui/home/UIMainForm.h"
+#include "ui/rewards/DynamicCurrencyGroupHelper.h"
 #include "ui/widgets/UniversalBubble.h"
 
 namespace QXGame::Testing {
 namespace {
 
 constexpr int32_t kMain = static_cast<int32_t>(UIFormType::UIMainForm);
+constexpr int32_t kShortfall = static_cast<int32_t>(UIFormType::InsufficientResourcesUI);
 
 class UIMainFormTest : public FormFixture {
 protected:
@@ -23,13 +25,16 @@ protected:
         form.registered = false;
         form.path = std::string(UIMainForm::AssetPath);
         AddForm(form);
+        AddForm(TestForm(kShortfall, "Dialog", false, false, UIFormBase::ScaleDialog));
         UIMainForm::RegisterTemplate();
         UniversalBubble::RegisterTemplates();
+        DynamicCurrencyGroup::RegisterTemplate();
         ResourceIdentificationTool::Dispose();
         ASSERT_TRUE(ResourceIdentificationTool::Instance().InitResourceIdentificationInfos(
             "<Resources><Resource AssetID=\"10005\" AssetPath=\"" + std::string(UIMainForm::AssetPath) +
             "\"/><Resource AssetID=\"30005\" AssetPath=\"" + std::string(UniversalBubble::WideAssetPath) +
-            "\"/></Resources>"));
+            "\"/><Resource AssetID=\"30002\" AssetPath=\"" + std::string(DynamicCurrencyGroup::AssetPath) +
+            "\"/><Resource AssetID=\"10017\" AssetPath=\"" + PathOf(kShortfall) + "\"/></Resources>"));
         PrefabObjectPoolManager::Instance()->SetAssetSource(std::make_shared<ResourcePoolAssetSource>());
     }
     void TearDown() override {
@@ -37,12 +42,18 @@ protected:
         FormTemplates::Unregister(kMain);
         Platform::PrefabRegistry::Unregister(std::string(UniversalBubble::AssetPath));
         Platform::PrefabRegistry::Unregister(std::string(UniversalBubble::WideAssetPath));
+        Platform::PrefabRegistry::Unregister(std::string(DynamicCurrencyGroup::AssetPath));
+        RewardFlyTargetManager::Dispose();
         FormFixture::TearDown();
     }
     UIMainForm* OpenMain() {
         Open(kMain);
         EXPECT_TRUE(StepUntil([&] { return Form(kMain) != nullptr; }, 5));
         return dynamic_cast<UIMainForm*>(Form(kMain));
+    }
+    static int32_t RowsInUse() {
+        const auto* pool = PrefabObjectPoolManager::Instance()->FindPool(DynamicCurrencyGroup::AssetId);
+        return pool ? pool->UsedCount() : 0;
     }
     static int32_t BubblesInUse() {
         const auto* pool = PrefabObjectPoolManager::Instance()->FindPool(UIMainForm::BubbleAssetId);
@@ -97,6 +108,45 @@ TEST_F(UIMainFormTest, KeepsTheBubbleUnderTheFigureShowsItOnATapAndGivesItBack) 
     ASSERT_NE(form, nullptr);
     EXPECT_NE(form->Bubble(), nullptr);
     EXPECT_EQ(BubblesInUse(), 1);
+}
+
+TEST_F(UIMainFormTest, OpensTheCurrencyRowOfCashCoinsAndDiamondsAndGivesItBackOnClose) {
+    UIMainForm* form = OpenMain();
+    ASSERT_NE(form, nullptr);
+    DynamicCurrencyGroup* row = form->currencyGroupHelper.Get()->Group();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->gameObject()->Parent(), form->currencyGroup.Get());
+    std::vector<GameItemType> order;
+    std::vector<float> xs;
+    for (DynamicCurrencyCell* cell : row->Cells()) {
+        order.push_back(cell->GameItemType());
+        xs.push_back(cell->gameObject()->LocalPosition().x);
+    }
+    EXPECT_EQ(order, (std::vector<GameItemType>{GameItemType::Cash, GameItemType::Coin, GameItemType::Diamond}));
+    ASSERT_EQ(xs.size(), 3u);
+    EXPECT_LT(xs[0], xs[1]);
+    EXPECT_LT(xs[1], xs[2]);
+    EXPECT_EQ(RewardFlyTargetManager::Instance().Count(), 3) << "each cell is where its currency's icons land";
+
+    UIComponentExtend::CloseUIForm(*ui, kMain);
+    StepFrames(2);
+    EXPECT_EQ(RowsInUse(), 0);
+    EXPECT_EQ(RewardFlyTargetManager::Instance().Count(), 0);
+    form = OpenMain();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(RowsInUse(), 1) << "one row per opening";
+}
+
+// The dialog refuses a currency without a source (this fixture ships no tables), so a tap here
+// opens nothing; with sources, ShortfallTest sees a counter tap open the dialog of its currency.
+TEST_F(UIMainFormTest, TappingACurrencyWithoutAShortfallSourceOpensNothing) {
+    UIMainForm* form = OpenMain();
+    ASSERT_NE(form, nullptr);
+    DynamicCurrencyCell* coins = form->currencyGroupHelper.Get()->GetDynamicCurrencyCell(GameItemType::Coin);
+    ASSERT_NE(coins, nullptr);
+    coins->CurrencyCell_Button.Get()->onClick.Invoke();
+    StepFrames(5);
+    EXPECT_EQ(Form(kShortfall), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "business/EconomyFixture.h"
 #include "core/assets/PrefabObjectPoolManager.h"
+#include "core/assets/TemplatePoolSource.h"
 #include "platform/resources/PrefabRegistry.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIBuild.h"
@@ -17,14 +18,6 @@ namespace {
 
 using T = GameItemType;
 
-class RowSource : public IPoolAssetSource {
-public:
-    std::shared_ptr<Platform::Asset> LoadTemplate(int32_t assetId) override {
-        if (assetId != DynamicCurrencyGroup::AssetId) return nullptr;
-        return std::make_shared<Platform::TemplateAsset>(std::string(DynamicCurrencyGroup::AssetPath));
-    }
-    void ReleaseTemplate(const Platform::Asset*) override {}
-};
 
 class CurrencyRowTest : public EconomyTest::EconomyFixture {
 protected:
@@ -32,7 +25,8 @@ protected:
         EconomyFixture::SetUp();
         RewardFlyTargetManager::Dispose();
         DynamicCurrencyGroup::RegisterTemplate();
-        PrefabObjectPoolManager::Instance()->SetAssetSource(std::make_shared<RowSource>());
+        PrefabObjectPoolManager::Instance()->SetAssetSource(std::make_shared<Testing::TemplatePoolSource>(
+            std::map<int32_t, std::string>{{DynamicCurrencyGroup::AssetId, std::string(DynamicCurrencyGroup::AssetPath)}}));
         GameObject& node = Platform::UIBuild::Node(*GetScene().Create("Form").Get(), "Currencies");
         node.GetComponent<Platform::RectTransform>()->sizeDelta = {1080.0f, 100.0f};
         helper = node.AddComponent<DynamicCurrencyGroupHelper>();
@@ -117,6 +111,13 @@ TEST_F(CurrencyRowTest, RowArrivingAfterTheFormClosedIsGivenBack) {
     EXPECT_EQ(RowsInUse(), 0);
     EXPECT_EQ(helper->Group(), nullptr);
     EXPECT_EQ(RewardFlyTargetManager::Instance().Count(), 0);
+}
+
+TEST_F(CurrencyRowTest, ATapRunsTheRecordsOwnClickAction) {
+    int taps = 0;
+    helper->InitCurrencyGroup({CurrencyStruct(T::Diamond, {}, [&] { ++taps; })});
+    helper->GetDynamicCurrencyCell(T::Diamond)->CurrencyCell_Button->onClick.Invoke();
+    EXPECT_EQ(taps, 1);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "business/EconomyFixture.h"
+#include "platform/framework/GameEntry.h"
 #include "platform/kernel/Log.h"
+#include "platform/resources/ConfigStore.h"
 #include "platform/ui/RectTransform.h"
 #include "tables/Constant.h"
 #include "ui/rewards/RewardFly.h"
@@ -221,6 +223,26 @@ TEST_F(RewardFlyTest, ItemFlightCapsAtTwentyAndFindsAFunctionTargetWithoutACount
     StepSeconds(2.0);
     EXPECT_EQ(tab.pulses, 0) << "only currency counters pulse";
     RewardFlyTargetManager::Instance().UnRegisterRewardFlyTarget(&tabTarget);
+}
+
+TEST_F(RewardFlyTest, ItemFlightsTakeTheirLookFromTheGlobalConfiguration) {
+    InitFloatForm();
+    Counter(T::Coin);
+    Platform::ConfigStore config(assets);
+    config.AddConfig(std::string(Constant::Config::RewardFly_ItemMaxIcons), "4");
+    config.AddConfig(std::string(Constant::Config::RewardFly_ItemIconSize), "90");
+    config.AddConfig(std::string(Constant::Config::RewardFly_ItemHopHeight), "0");
+    GameEntry::Config = &config;
+    GameItemManager::FlyItem(T::Coin, 30);
+    GameEntry::Config = nullptr;
+    StepFrames(1);
+    StepSeconds(0.3);
+    std::vector<FlyElement*> elements = RewardFlyManager::Instance().FlyingElements();
+    EXPECT_EQ(elements.size(), 4u) << "at most RewardFly.ItemMaxIcons icons";
+    for (FlyElement* e : elements) EXPECT_EQ(e->RectTransform()->sizeDelta, (Vec2{90.0f, 90.0f}));
+    // Without the hop an icon lands after its pop and flight alone: 0.05 x 3 + 0.2 + 0.4 s.
+    StepSeconds(0.5);
+    EXPECT_TRUE(RewardFlyManager::Instance().FlyingElements().empty());
 }
 
 // Fix: with nowhere to land the amount is still announced and the caller's flight still ends.
