@@ -1,5 +1,9 @@
 #include "ui/FormCatalog.h"
 
+#include "business/building/BuildingInfoUI.h"
+#include "business/building/BusinessUpgradeUI.h"
+#include "business/map/BusinessMainUI.h"
+#include "business/map/BusinessMap.h"
 #include "core/launch/AndroidExitUI.h"
 #include "core/launch/LaunchPage.h"
 #include "core/launch/LoadingUI.h"
@@ -31,6 +35,13 @@ void RegisterGameFormTemplates() {
     UIMainForm::RegisterTemplate();
     UIFloatForm::RegisterTemplate();
     GlobalToast::RegisterTemplate();
+    BusinessMainUI::RegisterTemplate();
+    BuildingInfoUI::RegisterTemplate();
+    BuildingInfoAnchorSelectUI::RegisterTemplate();
+    BuildingUpgradeUI::RegisterTemplate();
+    CompanyUpgradeUI::RegisterTemplate();
+    // The business map's scene.
+    BusinessManager::RegisterScene();
     // Flying icons are laid out on the float form's layer as soon as that form exists.
     if (!UIFloatForm::LayerCreated)
         UIFloatForm::LayerCreated = [](Platform::GameObject& layer) { RewardFlyManager::Instance().Init(layer); };
@@ -52,6 +63,7 @@ const std::vector<PoolTemplate>& GamePoolTemplates() {
         {UnifyToastPrefab::AnchorLevelUpAssetId, "Assets/GameAsset/Prefabs/Toast/AnchorLevelUpToast.prefab"},
         {UnifyToastPrefab::PlainAssetId, "Assets/GameAsset/Prefabs/Toast/ToastPrefab.prefab"},
         {UnifyToastPrefab::AnchorBuffAssetId, "Assets/GameAsset/Prefabs/Toast/AnchorBuffToastPrefab.prefab"},
+        {BusinessModule::AssetId, BusinessModule::AssetPath.data()},
     };
     return templates;
 }
@@ -63,6 +75,7 @@ void RegisterGamePoolTemplates() {
     RewardIconPrefab::RegisterTemplate();
     RewardsBubble::RegisterTemplate();
     UnifyToastPrefab::RegisterTemplates();
+    BusinessModule::RegisterTemplate();
     // The effects: pooled UI particles of one burst each.
     for (const PoolTemplate& t : GamePoolTemplates())
         if (t.assetId >= 60000 && t.assetId < 70000) UIParticlePrefab::RegisterTemplate(t.assetPath, 1.5f);
