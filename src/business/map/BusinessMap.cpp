@@ -136,12 +136,14 @@ void BuildingInfo::OnSpawn(PrefabObjectPoolManager*) {
     const int32_t id = static_cast<int32_t>(buildingType);
     RedPointSystem::AddListener(BadgePath(), BadgeListener(redPoint, this),
                                 [business, id] { return business ? business->BuildingInfoRedPoint(id) : 0; });
+    _badgeListening = true;
 }
 
 void BuildingInfo::OnDeSpawn(PrefabObjectPoolManager*) {
     _incomeText.Stop();
     if (_data) _data->RefreshInfoEvent.RemoveListener(EventAction<>::ListenerType::Bind(this, &BuildingInfo::RefreshUnlockUI));
-    RedPointSystem::RemoveListener(BadgePath(), BadgeListener(redPoint, this));
+    if (_badgeListening) RedPointSystem::RemoveListener(BadgePath(), BadgeListener(redPoint, this));
+    _badgeListening = false;
 }
 
 void BuildingInfo::RefreshUI() {
@@ -253,6 +255,7 @@ void CompanyInfo::OnSpawn(PrefabObjectPoolManager*) {
     RefreshUI();
     RedPointSystem::AddListener(Constant::RedPointPath::CompanyInfo, BadgeListener(redPoint, this),
                                 [business] { return business->CompanyRedPoint(); });
+    _badgeListening = true;
 }
 
 void CompanyInfo::OnDeSpawn(PrefabObjectPoolManager*) {
@@ -264,7 +267,8 @@ void CompanyInfo::OnDeSpawn(PrefabObjectPoolManager*) {
     _autoText.Stop();
     if (_data) _data->LevelUpgradeAction.RemoveListener(EventAction<>::ListenerType::Bind(this, &CompanyInfo::RefreshUI));
     _data = nullptr;
-    RedPointSystem::RemoveListener(Constant::RedPointPath::CompanyInfo, BadgeListener(redPoint, this));
+    if (_badgeListening) RedPointSystem::RemoveListener(Constant::RedPointPath::CompanyInfo, BadgeListener(redPoint, this));
+    _badgeListening = false;
 }
 
 void CompanyInfo::RefreshUI() {

@@ -100,6 +100,7 @@ private:
     BuildingData* _data = nullptr;
     BuildingState _state = BuildingState::None;
     RisingIncomeText _incomeText;
+    bool _badgeListening = false;
 };
 
 class CompanyInfo : public Platform::Component, public IQXPoolObjectChild {
@@ -130,6 +131,7 @@ public:
 private:
     CompanyData* _data = nullptr;
     RisingIncomeText _autoText;
+    bool _badgeListening = false;
     std::vector<std::shared_ptr<Platform::Sequence>> _tapTexts;
 };
 
