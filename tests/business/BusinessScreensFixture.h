@@ -21,6 +21,7 @@
 #include "core/assets/PrefabObjectPoolManager.h"
 #include "core/assets/ResourceIdentificationTool.h"
 #include "core/assets/ResourcePoolAssetSource.h"
+#include "platform/resources/Localization.h"
 #include "platform/resources/PrefabRegistry.h"
 #include "platform/resources/PrefabResourceManager.h"
 #include "platform/resources/ResourceComponent.h"
@@ -93,10 +94,17 @@ protected:
             shortfalls.push_back({type, current, target, std::move(onExchange)});
         };
         driver = std::make_unique<UiDriver>(GetHost(), *ui);
+        localization = std::make_unique<Platform::LocalizationService>(assets);
+        localization->AddRawString("117", "Staff limit");
+        localization->AddRawString("136", "Not enough cash");
+        for (std::int32_t b = 1; b <= 11; ++b) localization->AddRawString("Building_" + std::to_string(b), "B" + std::to_string(b));
+        GameEntry::Localization = localization.get();
     }
 
     void TearDown() override {
         BusinessShortfall::Opener = nullptr;
+        GameEntry::Localization = nullptr;
+        localization.reset();
         driver.reset();
         if (scene.IsAlive()) GetHost().Scene().Destroy(scene);
         StepFrames(1);
@@ -162,6 +170,7 @@ protected:
     std::unique_ptr<Platform::ResourceComponent> resource;
     std::unique_ptr<Platform::UIComponent> ui;
     std::unique_ptr<UiDriver> driver;
+    std::unique_ptr<Platform::LocalizationService> localization;
     Platform::GameObjectRef scene;
     std::vector<ShortfallCall> shortfalls;
 };
