@@ -49,8 +49,10 @@ void PlayClickSound(int32_t soundId) {
     if (GameEntry::Sound) SoundExtension::PlaySound(*GameEntry::Sound, soundId);
 }
 
-RedPointSystem::RedPointListener BadgeListener(RedPoint* badge, const void* owner) {
-    return RedPointSystem::RedPointListener::Make(ListenerOwner::Plain(owner), "MapBadge", [badge](int32_t count) {
+// Owned by the marker: once it is gone, its count is never asked for again.
+template <class Marker>
+RedPointSystem::RedPointListener BadgeListener(RedPoint* badge, Marker* owner) {
+    return RedPointSystem::RedPointListener::Make(ListenerOwner::Of(owner), "MapBadge", [badge](int32_t count) {
         if (badge) badge->Refresh(RedPointType::Point, count);
     });
 }
@@ -132,10 +134,11 @@ void BuildingInfo::OnSpawn(PrefabObjectPoolManager*) {
     if (!_data) return;
     _data->RefreshInfoEvent.AddListener(EventAction<>::ListenerType::Bind(this, &BuildingInfo::RefreshUnlockUI));
     RefreshUI();
-    BusinessProxy* business = ProxyManager::BusinessProxy();
     const int32_t id = static_cast<int32_t>(buildingType);
-    RedPointSystem::AddListener(BadgePath(), BadgeListener(redPoint, this),
-                                [business, id] { return business ? business->BuildingInfoRedPoint(id) : 0; });
+    RedPointSystem::AddListener(BadgePath(), BadgeListener(redPoint, this), [id] {
+        BusinessProxy* business = ProxyManager::BusinessProxy();
+        return business ? business->BuildingInfoRedPoint(id) : 0;
+    });
     _badgeListening = true;
 }
 
@@ -253,8 +256,10 @@ void CompanyInfo::OnSpawn(PrefabObjectPoolManager*) {
     _data = &business->GetCompanyData();
     _data->LevelUpgradeAction.AddListener(EventAction<>::ListenerType::Bind(this, &CompanyInfo::RefreshUI));
     RefreshUI();
-    RedPointSystem::AddListener(Constant::RedPointPath::CompanyInfo, BadgeListener(redPoint, this),
-                                [business] { return business->CompanyRedPoint(); });
+    RedPointSystem::AddListener(Constant::RedPointPath::CompanyInfo, BadgeListener(redPoint, this), [] {
+        BusinessProxy* proxy = ProxyManager::BusinessProxy();
+        return proxy ? proxy->CompanyRedPoint() : 0;
+    });
     _badgeListening = true;
 }
 
