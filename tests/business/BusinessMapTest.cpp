@@ -59,7 +59,9 @@ TEST_F(BusinessMapTest, EachMarkerShowsItsBuildingsState) {
         EXPECT_EQ(Shown(marker->priceText), c.state == State::CanUnlock);
         EXPECT_EQ(Shown(marker->levelText), c.state == State::Unlock);
         EXPECT_EQ(Shown(marker->staffText), c.state == State::Unlock);
-        if (c.state == State::CanUnlock) EXPECT_EQ(marker->priceText->GetText(), "300");
+        if (c.state == State::CanUnlock) {
+            EXPECT_EQ(marker->priceText->GetText(), "300");
+        }
         // The name sits lower while the marker shows no figures under it.
         EXPECT_FLOAT_EQ(Platform::GetAnchoredPosition(*marker->nameText->gameObject()).y, c.state == State::Lock ? 0.0f : 10.0f);
         GetHost().Scene().Destroy(scene);

@@ -186,6 +186,7 @@ void BuildingInfoUI::OnOpen(const std::any& userData) {
         _type = m_Params->GetEnumParams<BuildingType>(std::string(BuildingTypeTag));
     BusinessProxy* business = ProxyManager::BusinessProxy();
     if (!business) return;
+    _business = business;
     _building = &business->GetBuildingData(static_cast<int32_t>(_type));
     business->CurrentBuildingInfoBuildingData = _building;
 
@@ -211,7 +212,7 @@ void BuildingInfoUI::OnOpen(const std::any& userData) {
 void BuildingInfoUI::OnClose(bool isShutdown, const std::any& userData) {
     if (_numberAnimation.IsActive()) _numberAnimation.Kill(false);
     if (BusinessProxy* business = ProxyManager::BusinessProxy()) business->CurrentBuildingInfoBuildingData = nullptr;
-    if (_building) {
+    if (_building && _business == ProxyManager::BusinessProxy()) {
         using L0 = EventAction<>::ListenerType;
         using L2 = EventAction<int32_t, int32_t>::ListenerType;
         _building->RefreshInfoEvent.RemoveListener(L0::Bind(this, &BuildingInfoUI::RefreshSlotLocks));
@@ -226,6 +227,7 @@ void BuildingInfoUI::OnClose(bool isShutdown, const std::any& userData) {
     _events.RemoveAllListener();
     if (hireButton) hireButton->Prepare(nullptr);
     _building = nullptr;
+    _business = nullptr;
     ScaleDialog::OnClose(isShutdown, userData);
 }
 
@@ -393,6 +395,7 @@ void BuildingInfoAnchorSelectUI::OnOpen(const std::any& userData) {
     ScaleDialog::OnOpen(userData);
     BusinessProxy* business = ProxyManager::BusinessProxy();
     AnchorProxy* roster = ProxyManager::AnchorProxy();
+    _business = business;
     _building = business ? business->CurrentBuildingInfoBuildingData : nullptr;
     if (!_building || !roster || !scroll || !pool) return;
     using L2 = EventAction<int32_t, int32_t>::ListenerType;
@@ -413,7 +416,7 @@ void BuildingInfoAnchorSelectUI::RefreshAnchor(std::int32_t, std::int32_t) {
 }
 
 void BuildingInfoAnchorSelectUI::OnClose(bool isShutdown, const std::any& userData) {
-    if (_building) {
+    if (_building && _business == ProxyManager::BusinessProxy()) {
         using L2 = EventAction<int32_t, int32_t>::ListenerType;
         _building->SelectAnchorEvent.RemoveListener(L2::Bind(this, &BuildingInfoAnchorSelectUI::RefreshAnchor));
         _building->UnSelectAnchorEvent.RemoveListener(L2::Bind(this, &BuildingInfoAnchorSelectUI::RefreshAnchor));
@@ -421,6 +424,7 @@ void BuildingInfoAnchorSelectUI::OnClose(bool isShutdown, const std::any& userDa
     if (BusinessProxy* business = ProxyManager::BusinessProxy()) business->BuildingInfoAnchorSlotIndex = -1;
     if (scroll) scroll->DeSpawn();
     _building = nullptr;
+    _business = nullptr;
     ScaleDialog::OnClose(isShutdown, userData);
     EventManager::NotifyEvent(Constant::Event::NotifyShowAnchorProfitBuff);
 }

@@ -24,6 +24,7 @@ class ParticleSystem;
 class Text;
 }  // namespace Platform
 
+class BusinessProxy;
 class ButtonWithScale;
 class UIUniversalAnimation;
 struct AnchorData;
@@ -135,6 +136,7 @@ private:
     void OnClickSlot(std::int32_t slotIndex);
 
     BuildingType _type = BuildingType::None;
+    BusinessProxy* _business = nullptr;
     BuildingData* _building = nullptr;
     std::vector<AnchorData*> _anchors;
     std::int32_t _totalBuff = -1;
@@ -208,6 +210,7 @@ protected:
 private:
     void RefreshAnchor(std::int32_t anchorId, std::int32_t slotIndex);
 
+    BusinessProxy* _business = nullptr;
     BuildingData* _building = nullptr;
 };
 

@@ -124,14 +124,14 @@ void BuildingInfo::OnInit(PrefabObjectPoolManager*) {
             if (BuildingInfo* marker = self.Get()) marker->OnClick();
         });
     }
-    BusinessProxy* business = ProxyManager::BusinessProxy();
-    if (!business) return;
-    _data = &business->GetBuildingData(static_cast<int32_t>(buildingType));
-    if (nameText) nameText->SetText(_data->GetBuildingName());
 }
 
 void BuildingInfo::OnSpawn(PrefabObjectPoolManager*) {
+    // The record of this run's proxy (a pooled map outlives a run in tests and tools).
+    _business = ProxyManager::BusinessProxy();
+    _data = _business ? &_business->GetBuildingData(static_cast<int32_t>(buildingType)) : nullptr;
     if (!_data) return;
+    if (nameText) nameText->SetText(_data->GetBuildingName());
     _data->RefreshInfoEvent.AddListener(EventAction<>::ListenerType::Bind(this, &BuildingInfo::RefreshUnlockUI));
     RefreshUI();
     const int32_t id = static_cast<int32_t>(buildingType);
@@ -144,9 +144,13 @@ void BuildingInfo::OnSpawn(PrefabObjectPoolManager*) {
 
 void BuildingInfo::OnDeSpawn(PrefabObjectPoolManager*) {
     _incomeText.Stop();
+    // A proxy that went first took its records and their listeners with it.
+    if (_business != ProxyManager::BusinessProxy()) _data = nullptr;
     if (_data) _data->RefreshInfoEvent.RemoveListener(EventAction<>::ListenerType::Bind(this, &BuildingInfo::RefreshUnlockUI));
     if (_badgeListening) RedPointSystem::RemoveListener(BadgePath(), BadgeListener(redPoint, this));
     _badgeListening = false;
+    _data = nullptr;
+    _business = nullptr;
 }
 
 void BuildingInfo::RefreshUI() {
@@ -251,9 +255,9 @@ void CompanyInfo::OnInit(PrefabObjectPoolManager*) {
 }
 
 void CompanyInfo::OnSpawn(PrefabObjectPoolManager*) {
-    BusinessProxy* business = ProxyManager::BusinessProxy();
-    if (!business) return;
-    _data = &business->GetCompanyData();
+    _business = ProxyManager::BusinessProxy();
+    if (!_business) return;
+    _data = &_business->GetCompanyData();
     _data->LevelUpgradeAction.AddListener(EventAction<>::ListenerType::Bind(this, &CompanyInfo::RefreshUI));
     RefreshUI();
     RedPointSystem::AddListener(Constant::RedPointPath::CompanyInfo, BadgeListener(redPoint, this), [] {
@@ -270,8 +274,10 @@ void CompanyInfo::OnDeSpawn(PrefabObjectPoolManager*) {
         if (text->IsActive()) text->Complete();
     _tapTexts.clear();
     _autoText.Stop();
+    if (_business != ProxyManager::BusinessProxy()) _data = nullptr;
     if (_data) _data->LevelUpgradeAction.RemoveListener(EventAction<>::ListenerType::Bind(this, &CompanyInfo::RefreshUI));
     _data = nullptr;
+    _business = nullptr;
     if (_badgeListening) RedPointSystem::RemoveListener(Constant::RedPointPath::CompanyInfo, BadgeListener(redPoint, this));
     _badgeListening = false;
 }

@@ -30,6 +30,7 @@ class Image;
 class Text;
 }  // namespace Platform
 
+class BusinessProxy;
 class RedPoint;
 struct UnitData;
 
@@ -97,6 +98,7 @@ private:
     void SwitchState(BuildingState state);
     std::string BadgePath() const;
 
+    BusinessProxy* _business = nullptr;
     BuildingData* _data = nullptr;
     BuildingState _state = BuildingState::None;
     RisingIncomeText _incomeText;
@@ -129,6 +131,7 @@ public:
     void OnUpdate(float) override {}
 
 private:
+    BusinessProxy* _business = nullptr;
     CompanyData* _data = nullptr;
     RisingIncomeText _autoText;
     bool _badgeListening = false;
