@@ -76,6 +76,7 @@ void RegisterGamePoolTemplates() {
     RewardsBubble::RegisterTemplate();
     UnifyToastPrefab::RegisterTemplates();
     BusinessModule::RegisterTemplate();
+    AnchorBuffToast::RegisterTemplate();
     // The effects: pooled UI particles of one burst each.
     for (const PoolTemplate& t : GamePoolTemplates())
         if (t.assetId >= 60000 && t.assetId < 70000) UIParticlePrefab::RegisterTemplate(t.assetPath, 1.5f);

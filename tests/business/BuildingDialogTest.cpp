@@ -273,6 +273,11 @@ TEST_F(AnchorSlotTest, ThePickerListsOwnedAnchorsByRarityMarksWhereTheyWorkAndTe
     EXPECT_EQ(Business().BuildingInfoAnchorSlotIndex, -1);
     EXPECT_EQ(dialog->LastBuffToast(), "+20%");
     EXPECT_TRUE(dialog->LastBuffUp());
+    std::vector<AnchorBuffToast*> toasts = dialog->gameObject()->GetComponentsInChildren<AnchorBuffToast>();
+    ASSERT_EQ(toasts.size(), 1u) << "the toast rises under the dialog";
+    EXPECT_EQ(toasts[0]->text->GetText(), "+20%");
+    EXPECT_TRUE(Shown(toasts[0]->upArrow));
+    EXPECT_FALSE(Shown(toasts[0]->downArrow));
 
     picker = OpenPicker(dialog, 1);
     picker->Cells()[1]->OnClick();  // takes anchor 2 out
@@ -280,6 +285,10 @@ TEST_F(AnchorSlotTest, ThePickerListsOwnedAnchorsByRarityMarksWhereTheyWorkAndTe
     StepSeconds(0.3);
     EXPECT_EQ(dialog->LastBuffToast(), "-20%");
     EXPECT_FALSE(dialog->LastBuffUp());
+    toasts = dialog->gameObject()->GetComponentsInChildren<AnchorBuffToast>();
+    ASSERT_EQ(toasts.size(), 1u) << "the earlier toast ended before this one began";
+    EXPECT_TRUE(Shown(toasts[0]->downArrow));
+    EXPECT_FALSE(Shown(toasts[0]->upArrow));
 }
 
 TEST_F(AnchorSlotTest, ClosingThePickerWithoutAChangeShowsNoBonusToast) {

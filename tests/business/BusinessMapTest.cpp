@@ -271,3 +271,41 @@ TEST_F(DragCameraTest, DraggingDownMovesTheViewUpThenItGlidesAndStopsInsideTheBo
 
 }  // namespace
 }  // namespace QXGame::EconomyTest
+
+namespace QXGame::EconomyTest {
+namespace {
+
+TEST_F(BusinessMapTest, TheBusinessTabCarriesTheBusinessBadgeWhileOpen) {
+    Platform::GameObject& tab = *GetHost().Scene().Create("BusinessTab").Get();
+    auto* button = tab.AddComponent<BusinessEnterButton>();
+    button->redPoint = tab.AddComponent<RedPoint>();
+    Platform::GameObject& dot = *GetHost().Scene().Create("Point", tab.Ref()).Get();
+    button->redPoint->point = dot.Ref();
+    SetCount(GameItemType::CompanyUpgradeTicket, 0);
+    button->Open();
+    EXPECT_EQ(button->redPoint->Shown(), RedPointType::None);
+    // Only the company can be upgraded: the badge shows all the same.
+    SetCount(GameItemType::CompanyUpgradeTicket, 2);
+    GameItemManager::NotifyItem(GameItemType::CompanyUpgradeTicket);
+    RedPointSystem::Notify(Constant::RedPointPath::BusinessEnter);
+    EXPECT_EQ(button->redPoint->Shown(), RedPointType::Point);
+    button->Close();
+    EXPECT_EQ(RedPointSystem::Instance().GetOrAddRedPointTreeNode(Constant::RedPointPath::BusinessEnter).ListenerCount(), 0);
+}
+
+TEST_F(BusinessMapTest, CamerasMoveByNameAndAnUnknownNameMovesNothing) {
+    LoadMap();
+    Platform::GameObject* camera = scene->Find("Main Camera").Get();
+    const Platform::Vec3 start = camera->LocalPosition();
+    CameraMoveManager::ChangeCameraPosAndBack("Main Camera", {0.0f, 5.0f, 0.0f}, 0.5f, 1.0f);
+    StepSeconds(1.0);
+    EXPECT_FLOAT_EQ(camera->LocalPosition().y, 5.0f);
+    StepSeconds(1.2);
+    EXPECT_FLOAT_EQ(camera->LocalPosition().y, start.y);
+    Platform::ScopedLogCapture capture;
+    CameraMoveManager::ChangeCameraPos("No Camera", {0.0f, 5.0f, 0.0f}, 0.5f);
+    EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 1);
+}
+
+}  // namespace
+}  // namespace QXGame::EconomyTest

@@ -12,6 +12,7 @@
 #include "platform/framework/GameEntry.h"
 #include "platform/kernel/Host.h"
 #include "platform/media/Particles.h"
+#include "platform/resources/PrefabRegistry.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -309,9 +310,7 @@ void BuildingInfoUI::OnBuffToast(const CustomEventArgs*) {
     _buffToast = ToastManager::Instance()->ToastSequence(
         {0.0f, 0.0f, 0.0f}, {0.0f, 100.0f, 0.0f}, _lastBuffToast, *gameObject(), BuffToastSeconds,
         UnifyToastPrefab::AnchorBuffAssetId, [up](UnifyToastPrefab* toast) {
-            if (!toast || !toast->text) return;
-            toast->text->SetColor(up ? Platform::Color{0x6D / 255.0f, 1.0f, 0x13 / 255.0f, 1.0f}
-                                     : Platform::Color{1.0f, 0x4E / 255.0f, 0x4E / 255.0f, 1.0f});
+            if (auto* buff = dynamic_cast<AnchorBuffToast*>(toast)) buff->Show(up);
         });
     RefreshProfit();
 }
@@ -321,6 +320,31 @@ void BuildingInfoUI::OnClickSlot(std::int32_t slotIndex) {
     if (_building->level < slots[static_cast<size_t>(slotIndex)]->unlockLevel) return;
     if (BusinessProxy* business = ProxyManager::BusinessProxy()) business->BuildingInfoAnchorSlotIndex = slotIndex;
     BuildingInfoAnchorSelectUI::OpenUI();
+}
+
+// ---- the bonus toast ----
+
+void AnchorBuffToast::Show(bool up) {
+    _up = up;
+    SetShown(upArrow, up);
+    SetShown(downArrow, !up);
+    if (text)
+        text->SetColor(up ? Platform::Color{0x6D / 255.0f, 1.0f, 0x13 / 255.0f, 1.0f}
+                          : Platform::Color{1.0f, 0x4E / 255.0f, 0x4E / 255.0f, 1.0f});
+}
+
+void AnchorBuffToast::RegisterTemplate() {
+    Platform::PrefabRegistry::Register("Assets/GameAsset/Prefabs/Toast/AnchorBuffToastPrefab.prefab", [](GameObject& root) {
+        using namespace Platform;
+        root.AddComponent<RectTransform>();
+        auto* toast = root.AddComponent<AnchorBuffToast>();
+        auto& bg = UIBuild::Widget<Image>(root, "Bg");
+        bg.raycastTarget = false;
+        toast->upArrow = UIBuild::Widget<Image>(root, "Bg/UpArrow").gameObject()->Ref();
+        toast->downArrow = UIBuild::Widget<Image>(root, "Bg/DownArrow").gameObject()->Ref();
+        toast->text = &UIBuild::Widget<Text>(root, "Bg/Text", "");
+        toast->text->raycastTarget = false;
+    });
 }
 
 // ---- the picker ----

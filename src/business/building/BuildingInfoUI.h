@@ -15,6 +15,7 @@
 #include "platform/kernel/SceneObject.h"
 #include "platform/ui/Tween.h"
 #include "ui/ScaleDialog.h"
+#include "ui/popup/Toast.h"
 
 namespace QXGame {
 
@@ -148,6 +149,22 @@ private:
     std::string _lastBuffToast;
     bool _lastBuffUp = false;
     EventGroup _events;
+};
+
+// The bonus toast of the building dialog (toast 70004): an up arrow and green text for a gain,
+// a down arrow and red text for a loss.
+class AnchorBuffToast : public UnifyToastPrefab {
+public:
+    Platform::GameObjectRef upArrow;
+    Platform::GameObjectRef downArrow;
+    void Show(bool up);
+    bool ShowsUp() const { return _up; }
+
+    // Replaces the plain template of that toast.
+    static void RegisterTemplate();
+
+private:
+    bool _up = true;
 };
 
 // One anchor of the picker.
