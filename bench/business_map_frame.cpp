@@ -18,10 +18,8 @@ namespace {
 
 using namespace QXGame;
 
-using Bench::BootToFirstGameState;
 using Bench::Run;
 using Bench::SaveDisk;
-using Bench::StartRun;
 
 void BM_BusinessStateFrame(benchmark::State& state) {
     Platform::EngineLog::SetEcho(false);
@@ -29,28 +27,18 @@ void BM_BusinessStateFrame(benchmark::State& state) {
     Run run;
     // A first start that signs the first anchor and opens every building and the company's
     // automatic income, then a later start at home.
-    if (!StartRun(run, disk, 1735689600000, state)) return;
-    if (!BootToFirstGameState(run)) {
-        state.SkipWithError("the first start did not reach a game state");
-        return;
-    }
-    ProxyManager::AnchorProxy()->AddGirlCharacterData(1);
-    BusinessProxy* business = ProxyManager::BusinessProxy();
-    for (std::int32_t b = 1; b <= 11; ++b) {
-        BuildingData& building = business->GetBuildingData(b);
-        building.isUnlock = true;
-        building.hireStaffCount = 10;
-    }
-    business->GetCompanyData().level = business->GetCompanyData().GetAutoClickUnlockLevel();
-    business->SaveImmediately();
-    run.host->Lifecycle().InjectQuit();
-    run.host->Step();
-    if (!StartRun(run, disk, 1735689600000 + 3600000, state)) return;
-    if (!BootToFirstGameState(run) || GameStateManager::CurrentStateName() != "GameState_Home") {
-        state.SkipWithError("the later start did not reach the home state");
-        return;
-    }
-    run.host->StepFor(5.0);
+    const bool atHome = Bench::StartAtHome(run, disk, state, [] {
+        ProxyManager::AnchorProxy()->AddGirlCharacterData(1);
+        BusinessProxy* business = ProxyManager::BusinessProxy();
+        for (std::int32_t b = 1; b <= 11; ++b) {
+            BuildingData& building = business->GetBuildingData(b);
+            building.isUnlock = true;
+            building.hireStaffCount = 10;
+        }
+        business->GetCompanyData().level = business->GetCompanyData().GetAutoClickUnlockLevel();
+        business->SaveImmediately();
+    });
+    if (!atHome) return;
     const bool inBusiness = state.range(0) != 0;
     if (inBusiness) {
         GameStateManager::ChangeGameState<GameState_Business>();

@@ -28,6 +28,7 @@
 #include "platform/ui/UIComponent.h"
 #include "tables/Constant.h"
 #include "tables/TableCodec.h"
+#include "tables/TableTestUtil.h"
 #include "ui/FormCatalog.h"
 #include "ui/FormTemplates.h"
 #include "platform/ui/Image.h"
@@ -39,17 +40,8 @@
 
 namespace QXGame::EconomyTest {
 
-inline std::filesystem::path ShippedSourceDir() {
-    const char* dir = std::getenv("AGENCY_SOURCE_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-}
-
-inline std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using TableTest::ReadFile;
+using TableTest::SourceDir;
 
 struct ShortfallCall {
     GameItemType type = GameItemType::None;
@@ -67,7 +59,7 @@ protected:
         EconomyFixture::FillTables();
         // Room for 30 hires at level 3.
         AddRows<DRUserLevel>({{.Id = 3, .Level = 3, .ProfitToUnlock = 5000, .FansToUnlock = 9000, .StaffUpperLimit = 40}});
-        const std::string rows = ReadText(ShippedSourceDir() / "data/tables/UIForm.txt");
+        const std::string rows = ReadFile(SourceDir() / "data/tables/UIForm.txt");
         std::string error;
         auto& forms = Table<DRUIForm>();
         ASSERT_TRUE(TableCodec::ParseTextTable<DRUIForm>(
@@ -85,7 +77,7 @@ protected:
         GameEntry::Resource = resource.get();
         ResourceIdentificationTool::Dispose();
         ASSERT_TRUE(ResourceIdentificationTool::Instance().InitResourceIdentificationInfos(
-            ReadText(ShippedSourceDir() / "data/config/ResourcesIdentification.xml")));
+            ReadFile(SourceDir() / "data/config/ResourcesIdentification.xml")));
         RegisterGameFormTemplates();
         RegisterGamePoolTemplates();
         PrefabObjectPoolManager::Instance()->SetAssetSource(std::make_shared<ResourcePoolAssetSource>());

@@ -5,6 +5,7 @@
 
 #include "anchors_live/AnchorProxy.h"
 #include "business/BusinessProxy.h"
+#include "business/building/BusinessUIParts.h"
 #include "business/building/BusinessUpgradeUI.h"
 #include "core/audio/SoundExtension.h"
 #include "core/data/ProxyManager.h"
@@ -34,15 +35,11 @@ namespace QXGame {
 
 using Platform::GameObject;
 
+using BusinessUI::SetShown;
+using BusinessUI::TextAt;
+using BusinessUI::BoundButton;
+
 namespace {
-
-void SetShown(const Platform::GameObjectRef& node, bool shown) {
-    if (GameObject* o = node.Get()) o->SetActive(shown);
-}
-
-void PlaySoundId(int32_t id) {
-    if (GameEntry::Sound) SoundExtension::PlaySound(*GameEntry::Sound, id);
-}
 
 int64_t Cash() { return GameItemManager::GetItemCount(GameItemType::Cash); }
 
@@ -114,7 +111,7 @@ void BuildingInfoHireStaffButton::OnClickHire() {
         ToastKey(136);
         return;
     }
-    PlaySoundId(HireSoundId);
+    BusinessUI::PlaySound(HireSoundId);
     _building->AddHireStaffCount(MultiHireOn() ? multiple : 1);
     GameItemManager::ReduceItem(GameItemType::Cash, price);
     GameItemManager::NotifyItem(GameItemType::Cash);
@@ -153,18 +150,13 @@ void BuildingInfoAnchorSlot::ShowAnchor(AnchorData* anchor) {
 
 // ---- building dialog ----
 
-void BuildingInfoUI::OpenUI(BuildingType buildingType) {
-    if (!GameEntry::UI) return;
-    UGUIParamsPtr bag = UGUIParams::Create();
-    bag->AddValue(std::string(BuildingTypeTag), buildingType);
-    UIComponentExtend::OpenUIForm(*GameEntry::UI, UIFormType::BuildingInfoUI, bag);
-}
+void BuildingInfoUI::OpenUI(BuildingType buildingType) { BusinessUI::OpenForBuilding(UIFormType::BuildingInfoUI, buildingType); }
 
 BuildingInfoUI::BuildingInfoUI() {
     RegisterClick("Close", [this] { Close(); });
     RegisterClick("BackGround", [this] { Close(); });
     RegisterClick("UpgradeButton", [this] {
-        PlaySoundId(82000);
+        BusinessUI::PlaySound(82000);
         BuildingUpgradeUI::OpenUI(_type);
     });
     RegisterClick("HireStaffButton", [this] {
@@ -455,37 +447,19 @@ void BuildingInfoAnchorSelectUI::OnClose(bool isShutdown, const std::any& userDa
 
 // ---- templates ----
 
-namespace {
-
-Platform::Text& TextAt(GameObject& root, std::string_view path) { return Platform::UIBuild::Widget<Platform::Text>(root, path); }
-
-Platform::Button& BoundButton(GameObject& root, std::string_view path, std::string tag) {
-    using namespace Platform;
-    UIBuild::Widget<Image>(root, path);
-    auto& b = UIBuild::Widget<Button>(root, path);
-    UIBuild::Bind(root, std::move(tag), b);
-    return b;
-}
-
-}  // namespace
-
 void BuildingInfoUI::RegisterTemplate() {
     FormTemplates::Register<BuildingInfoUI>(
         UIFormType::BuildingInfoUI, std::string(AssetPath),
         [](GameObject& root, BuildingInfoUI& form) {
             using namespace Platform;
-            root.AddComponent<Canvas>();
-            BoundButton(root, "BackGround", "BackGround");
-            GameObject& panel = UIBuild::Node(root, "panel");
-            form.panel = panel.Ref();
-            BoundButton(root, "panel/Close", "Close");
+            GameObject& panel = BusinessUI::BuildDialogFrame(root, form);
             form.scenePicture = &UIBuild::Widget<Image>(panel, "ScenePicture");
             form.anchorFigure = &UIBuild::Widget<Image>(panel, "AnchorFigure");
-            form.title = &TextAt(panel, "Title");
-            form.profitText = &TextAt(panel, "Profit/ProfitText");
+            form.title = TextAt(panel, "Title");
+            form.profitText = TextAt(panel, "Profit/ProfitText");
             form.profitParticle = &UIBuild::Widget<ParticleSystem>(panel, "Profit/Particle");
             form.profitParticle->playOnAwake = false;
-            form.staffText = &TextAt(panel, "Staff/StaffText");
+            form.staffText = TextAt(panel, "Staff/StaffText");
             form.staffParticle = &UIBuild::Widget<ParticleSystem>(panel, "Staff/Particle");
             form.staffParticle->playOnAwake = false;
 
@@ -494,15 +468,15 @@ void BuildingInfoUI::RegisterTemplate() {
             hireButton->picture = hire.AddComponent<Image>();
             hireButton->button = hire.AddComponent<ButtonWithScale>();
             UIBuild::Bind(root, "HireStaffButton", hire);
-            hireButton->priceText = &TextAt(hire, "PriceText");
-            hireButton->normalCaption = TextAt(hire, "Caption").gameObject()->Ref();
+            hireButton->priceText = TextAt(hire, "PriceText");
+            hireButton->normalCaption = TextAt(hire, "Caption")->gameObject()->Ref();
             hire.Find("Caption").Get()->GetComponent<Text>()->SetText("Hire");
-            hireButton->greyCaption = TextAt(hire, "GreyCaption").gameObject()->Ref();
+            hireButton->greyCaption = TextAt(hire, "GreyCaption")->gameObject()->Ref();
             hire.Find("GreyCaption").Get()->GetComponent<Text>()->SetText("Staff full");
             auto& check = BoundButton(root, "panel/MultipleCheck", "MultipleCheck");
             hireButton->checkArea = check.gameObject()->Ref();
             hireButton->tickMark = UIBuild::Widget<Image>(panel, "MultipleCheck/Tick").gameObject()->Ref();
-            hireButton->multipleText = &TextAt(panel, "MultipleCheck/MultipleText");
+            hireButton->multipleText = TextAt(panel, "MultipleCheck/MultipleText");
             form.hireButton = hireButton;
 
             for (int32_t i = 0; i < static_cast<int32_t>(std::size(SlotUnlockLevels)); ++i) {
@@ -516,11 +490,11 @@ void BuildingInfoUI::RegisterTemplate() {
                 UIBuild::Bind(root, "Slot" + std::to_string(i), node);
                 slot->lockedLook = UIBuild::Widget<Image>(node, "Locked").gameObject()->Ref();
                 slot->selectableLook = UIBuild::Widget<Image>(node, "Selectable").gameObject()->Ref();
-                slot->levelText = &TextAt(node, "Locked/LevelText");
+                slot->levelText = TextAt(node, "Locked/LevelText");
                 slot->cell = UIBuild::Node(node, "AnchorCell").Ref();
                 slot->anchorIcon = &UIBuild::Widget<Image>(node, "AnchorCell/Icon");
                 slot->rarityMark = &UIBuild::Widget<Image>(node, "AnchorCell/Rarity");
-                slot->bonusText = &TextAt(node, "AnchorCell/BonusText");
+                slot->bonusText = TextAt(node, "AnchorCell/BonusText");
                 form.slots.push_back(slot);
             }
             auto& upgrade = BoundButton(root, "panel/UpgradeButton", "UpgradeButton");
@@ -535,23 +509,10 @@ void BuildingInfoAnchorSelectUI::RegisterTemplate() {
         UIFormType::BuildingInfoAnchorSelectUI, std::string(AssetPath),
         [](GameObject& root, BuildingInfoAnchorSelectUI& form) {
             using namespace Platform;
-            root.AddComponent<Canvas>();
-            BoundButton(root, "BackGround", "BackGround");
-            GameObject& panel = UIBuild::Node(root, "panel");
-            form.panel = panel.Ref();
-            BoundButton(root, "panel/Close", "Close");
-            GameObject& list = UIBuild::Node(panel, "List");
-            list.GetComponent<RectTransform>()->sizeDelta = {900.0f, 1200.0f};
+            GameObject& panel = BusinessUI::BuildDialogFrame(root, form);
             UIBuild::Widget<Image>(panel, "List");
-            auto* scroll = list.AddComponent<CircleScrollRect>();
-            scroll->horizontal = false;
-            GameObject& content = UIBuild::Node(list, "Content");
-            auto* c = content.GetComponent<RectTransform>();
-            c->anchorMin = c->anchorMax = {0.0f, 1.0f};
-            c->pivot = {0.0f, 1.0f};
-            scroll->content = content.Ref();
-            scroll->viewport = list.Ref();
-            form.scroll = scroll;
+            form.scroll = &CircleScrollRectUtility::BuildList(UIBuild::Node(panel, "List"), {900.0f, 1200.0f});
+            form.scroll->horizontal = false;
             auto& pool = UIBuild::Widget<AttachParentPrefabPool>(panel, "Pool");
             pool.AddTemplate("AnchorCell", [](GameObject& view) {
                 auto* r = view.GetComponent<RectTransform>();
@@ -568,9 +529,9 @@ void BuildingInfoAnchorSelectUI::RegisterTemplate() {
                 cell->rarityMark = &UIBuild::Widget<Image>(view, "Rarity");
                 cell->selectedMask = UIBuild::Widget<Image>(view, "SelectedMask").gameObject()->Ref();
                 cell->bottomPanel = UIBuild::Node(view, "BottomPanel").Ref();
-                cell->levelText = &TextAt(view, "BottomPanel/LevelText");
-                cell->bonusText = &TextAt(view, "BottomPanel/BonusText");
-                cell->buildingName = &TextAt(view, "BottomPanel/BuildingName");
+                cell->levelText = TextAt(view, "BottomPanel/LevelText");
+                cell->bonusText = TextAt(view, "BottomPanel/BonusText");
+                cell->buildingName = TextAt(view, "BottomPanel/BuildingName");
                 for (const char* part : {"Picture", "Rarity", "SelectedMask"})
                     view.Find(part).Get()->GetComponent<Graphic>()->raycastTarget = false;
             });

@@ -1,6 +1,7 @@
 #include "business/building/BusinessUpgradeUI.h"
 
 #include "business/BusinessProxy.h"
+#include "business/building/BusinessUIParts.h"
 #include "business/map/BusinessShortfall.h"
 #include "core/audio/SoundExtension.h"
 #include "core/data/ProxyManager.h"
@@ -25,10 +26,6 @@ using Platform::GameObject;
 
 namespace {
 
-void SetShown(const Platform::GameObjectRef& node, bool shown) {
-    if (GameObject* o = node.Get()) o->SetActive(shown);
-}
-
 void SetText(Platform::Text* text, const std::string& value) {
     if (text) text->SetText(value);
 }
@@ -48,11 +45,11 @@ void RestartParticle(Platform::ParticleSystem* particle) {
     particle->Play();
 }
 
-void PlaySoundId(std::int32_t id) {
-    if (GameEntry::Sound) SoundExtension::PlaySound(*GameEntry::Sound, id);
-}
-
 }  // namespace
+
+using BusinessUI::BoundButton;
+using BusinessUI::SetShown;
+using BusinessUI::TextAt;
 
 std::string UpgradePriceText(std::int64_t held, std::int64_t price) {
     return "<color=" + std::string(held < price ? "#ff4e4e" : "#5E70A8") + ">" + Short(held) + "</color>/" + Short(price);
@@ -61,10 +58,7 @@ std::string UpgradePriceText(std::int64_t held, std::int64_t price) {
 // ---- building upgrade ----
 
 void BuildingUpgradeUI::OpenUI(BuildingType buildingType) {
-    if (!GameEntry::UI) return;
-    UGUIParamsPtr bag = UGUIParams::Create();
-    bag->AddValue(std::string(BuildingTypeTag), buildingType);
-    UIComponentExtend::OpenUIForm(*GameEntry::UI, UIFormType::BuildingUpgradeUI, bag);
+    BusinessUI::OpenForBuilding(UIFormType::BuildingUpgradeUI, buildingType);
 }
 
 BuildingUpgradeUI::BuildingUpgradeUI() {
@@ -134,7 +128,7 @@ void BuildingUpgradeUI::OnClickUpgrade() {
         });
         return;
     }
-    PlaySoundId(UpgradeSoundId);
+    BusinessUI::PlaySound(UpgradeSoundId);
     _building->UpgradeLevel();
     GameItemManager::ReduceItem(GameItemType::Coin, price);
     GameItemManager::NotifyItem(GameItemType::Coin);
@@ -211,7 +205,7 @@ void CompanyUpgradeUI::OnClickUpgrade() {
         });
         return;
     }
-    PlaySoundId(UpgradeSoundId);
+    BusinessUI::PlaySound(UpgradeSoundId);
     _company->UpgradeLevel();
     GameItemManager::ReduceItem(GameItemType::CompanyUpgradeTicket, price);
     GameItemManager::NotifyItem(GameItemType::CompanyUpgradeTicket);
@@ -223,27 +217,16 @@ void CompanyUpgradeUI::OnClickUpgrade() {
 
 namespace {
 
-Platform::Text* TextAt(GameObject& root, std::string_view path) { return &Platform::UIBuild::Widget<Platform::Text>(root, path); }
-
-void BoundButton(GameObject& root, std::string_view path, std::string tag) {
-    using namespace Platform;
-    UIBuild::Widget<Image>(root, path);
-    UIBuild::Bind(root, std::move(tag), UIBuild::Widget<Button>(root, path));
-}
-
 // What both dialogs share: the background and close buttons, the panel with its background,
 // the normal and maximum-level contents and the particle.
 template <class Form>
 void BuildFrame(GameObject& root, Form& form) {
     using namespace Platform;
-    root.AddComponent<Canvas>();
-    BoundButton(root, "BackGround", "BackGround");
-    form.panel = UIBuild::Node(root, "panel").Ref();
+    BusinessUI::BuildDialogFrame(root, form);
     auto& back = UIBuild::Widget<Image>(root, "panel/PanelBackGround");
     back.raycastTarget = false;
     back.GetComponent<RectTransform>()->sizeDelta = {900.0f, Form::NormalHeight};
     form.panelBackGround = back.gameObject()->Ref();
-    BoundButton(root, "panel/Close", "Close");
     form.title = TextAt(root, "panel/Title");
     form.normalContent = UIBuild::Node(root, "panel/Normal").Ref();
     form.maxContent = UIBuild::Node(root, "panel/Max").Ref();

@@ -4,6 +4,7 @@
 
 #include "business/BusinessProxy.h"
 #include "business/building/BuildingInfoUI.h"
+#include "business/building/BusinessUIParts.h"
 #include "business/map/BusinessShortfall.h"
 #include "business/map/DragCamera2D.h"
 #include "core/assets/PrefabObjectPoolManager.h"
@@ -38,16 +39,7 @@ using Platform::Vec3;
 
 namespace {
 
-void SetShown(const Platform::GameObjectRef& node, bool shown) {
-    if (GameObject* o = node.Get()) o->SetActive(shown);
-}
-void SetShown(Platform::Component* part, bool shown) {
-    if (part) part->gameObject()->SetActive(shown);
-}
-
-void PlayClickSound(int32_t soundId) {
-    if (GameEntry::Sound) SoundExtension::PlaySound(*GameEntry::Sound, soundId);
-}
+using BusinessUI::SetShown;
 
 // Owned by the marker: once it is gone, its count is never asked for again.
 template <class Marker>
@@ -311,7 +303,7 @@ void CompanyInfo::OnClick_AreaButton() {
             });
         }
     }
-    PlayClickSound(ClickSoundId);
+    BusinessUI::PlaySound(ClickSoundId);
     GameItemManager::AddItem(GameItemType::Cash, profit);
     GameItemManager::NotifyItem(GameItemType::Cash);
     UnifyMissionManager::DoUnifyMission(UnifyMissionType::ClickCompany, 1);

@@ -1,5 +1,7 @@
 #include "core/framework/CircleScrollRect.h"
 
+#include "platform/ui/UIBuild.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -247,6 +249,18 @@ CircleScrollRectUtility::Layout CircleScrollRectUtility::Plan(const CircleScroll
     l.block = {width, height};
     l.contentSize = {std::abs(border.x + border.z + width), std::abs(border.y + border.w + height)};
     return l;
+}
+
+CircleScrollRect& CircleScrollRectUtility::BuildList(Platform::GameObject& list, Platform::Vec2 size) {
+    list.GetComponent<Platform::RectTransform>()->sizeDelta = size;
+    auto* scroll = list.AddComponent<CircleScrollRect>();
+    Platform::GameObject& content = Platform::UIBuild::Node(list, "Content");
+    auto* c = content.GetComponent<Platform::RectTransform>();
+    c->anchorMin = c->anchorMax = {0.0f, 1.0f};
+    c->pivot = {0.0f, 1.0f};
+    scroll->content = content.Ref();
+    scroll->viewport = list.Ref();
+    return *scroll;
 }
 
 }  // namespace QXGame

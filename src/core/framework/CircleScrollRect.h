@@ -136,6 +136,11 @@ using CircleScrollBorder = UIBorder;
 
 class CircleScrollRectUtility {
 public:
+    // Makes `list` (a node with a RectTransform) a list's viewport of `size`: the scroll view on
+    // it and its "Content" anchored at the top-left, where InitData lays the nodes out. A
+    // picture for the viewport, when wanted, is the caller's.
+    static CircleScrollRect& BuildList(Platform::GameObject& list, Platform::Vec2 size);
+
     template <class TCell, class TNodeBase, class TData>
     static CircleScrollData InitData(CircleScrollRect& circleScrollRect, AttachParentPrefabPool& attachParentPrefabPool,
                                      const std::vector<TData>& dataList,

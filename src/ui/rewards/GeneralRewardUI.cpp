@@ -109,16 +109,8 @@ UniversalRewardContent& UniversalRewardContent::Build(GameObject& node, Vec2 siz
     node.GetComponent<RectTransform>()->sizeDelta = size;
     auto* grid = node.AddComponent<UniversalRewardContent>();
     grid->axis = axis;
-    GameObject& list = UIBuild::Node(node, "Scroll");
-    list.GetComponent<RectTransform>()->sizeDelta = size;
     UIBuild::Widget<Platform::Image>(node, "Scroll");
-    auto* scroll = list.AddComponent<CircleScrollRect>();
-    GameObject& content = UIBuild::Node(list, "Content");
-    auto* c = content.GetComponent<RectTransform>();
-    c->anchorMin = c->anchorMax = {0.0f, 1.0f};
-    c->pivot = {0.0f, 1.0f};
-    scroll->content = content.Ref();
-    scroll->viewport = list.Ref();
+    CircleScrollRect* scroll = &CircleScrollRectUtility::BuildList(UIBuild::Node(node, "Scroll"), size);
     auto& pool = UIBuild::Widget<AttachParentPrefabPool>(node, "Pool");
     pool.AddTemplate("RewardItemShow", [](GameObject& view) {
         RewardItemShow& cell = RewardItemShow::Build(view);
