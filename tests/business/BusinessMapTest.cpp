@@ -4,6 +4,7 @@
 
 #include "BusinessScreensFixture.h"
 #include "business/map/DragCamera2D.h"
+#include "core/states/GameStateServices.h"
 #include "platform/scene/Camera.h"
 #include "platform/ui/InputRouting.h"
 #include "ui/widgets/RedPoint.h"
@@ -146,6 +147,40 @@ TEST_F(BusinessMapTest, TheCompanyTapPaysItsClickProfitEvenBelowTheAutomaticInco
 
     company->OnClick_StateBackGroundButton();
     EXPECT_TRUE(driver->UntilForm(static_cast<int32_t>(UIFormType::CompanyUpgradeUI), 1.0));
+}
+
+// While the first main mission is open the company's picture carries a finger; once the mission
+// is done the finger goes and the main-mission guide starts.
+TEST_F(BusinessMapTest, TheFirstMainMissionPointsAFingerAtTheCompany) {
+    MainMissionGroupData group;
+    group.groupID = 1;
+    MainMissionData first;
+    first.id = 1;
+    first.targetValue = 3;
+    group.MainMissionDatas.push_back(first);
+    ProxyManager::MainMissionProxy()->Data.MainMissionGroupDatas.push_back(group);
+    std::vector<std::string> fingers;
+    CompanyInfo::RegisterClickCompanyFinger = [&](Platform::GameObject& target) { fingers.push_back("on " + target.Name()); };
+    CompanyInfo::DespawnClickCompanyFinger = [&] { fingers.push_back("off"); };
+    std::vector<int32_t> guides;
+    GameStateServices::ExecuteGuide = [&](int32_t key) { guides.push_back(key); };
+
+    BusinessModule* map = LoadMap();
+    CompanyInfo* company = map->Company();
+    EXPECT_EQ(fingers, std::vector<std::string>{"on CompanyImage"});
+    MainMissionData& mission = ProxyManager::MainMissionProxy()->Data.MainMissionGroupDatas[0].MainMissionDatas[0];
+    mission.currentValue = 2;
+    ProxyManager::MainMissionProxy()->RefreshMainMissionEvent.Invoke();
+    EXPECT_TRUE(guides.empty()) << "not finished yet";
+    EXPECT_NE(company->WatchedMission(), nullptr);
+    mission.currentValue = 3;
+    ProxyManager::MainMissionProxy()->RefreshMainMissionEvent.Invoke();
+    EXPECT_EQ(fingers, (std::vector<std::string>{"on CompanyImage", "off"}));
+    EXPECT_EQ(guides, std::vector<int32_t>{CompanyInfo::ClickMainMissionEnterIconGuide});
+    EXPECT_EQ(company->WatchedMission(), nullptr);
+    ProxyManager::MainMissionProxy()->RefreshMainMissionEvent.Invoke();
+    EXPECT_EQ(guides.size(), 1u) << "it listens no more";
+    GameStateServices::Reset();
 }
 
 TEST_F(BusinessMapTest, TheCompanyRunsItsAutomaticIncomeTextFromItsLevelOn) {

@@ -37,6 +37,7 @@
 #include "ui/UIHelper.h"
 #include "ui/UiDriver.h"
 #include "ui/popup/Toast.h"
+#include "progression/MainMissionProxy.h"
 
 namespace QXGame::EconomyTest {
 
@@ -68,6 +69,7 @@ protected:
     }
 
     void SetUp() override {
+        extraProxies = {ProxyInitData::Of<MainMissionProxy>()};
         EconomyFixture::SetUp();
         resource = std::make_unique<Platform::ResourceComponent>();
         resource->SetResourceManager(std::make_unique<Platform::PrefabResourceManager>(GetHost()));
@@ -95,6 +97,8 @@ protected:
 
     void TearDown() override {
         BusinessShortfall::Opener = nullptr;
+        CompanyInfo::RegisterClickCompanyFinger = nullptr;
+        CompanyInfo::DespawnClickCompanyFinger = nullptr;
         GameEntry::Localization = nullptr;
         localization.reset();
         driver.reset();

@@ -189,6 +189,9 @@ protected:
 
     // ---- the proxies ----
 
+    // Made after the usual ones (set before SetUp).
+    std::vector<ProxyInitData> extraProxies;
+
     void StartGame() {
         ProxyManager* manager = ProxyManager::Instance();
         manager->ProxyInitDataList = {
@@ -197,6 +200,7 @@ protected:
             ProxyInitData::Of<BusinessProxy>(),          ProxyInitData::Of<InvestProxy>(),
             ProxyInitData::Of<TimeLimitActivityProxy>(),
         };
+        for (const ProxyInitData& more : extraProxies) manager->ProxyInitDataList.push_back(more);
         bool ready = false;
         manager->InitProxy([&] { ready = true; });
         ASSERT_TRUE(StepUntil([&] { return ready; }, 100));

@@ -11,6 +11,7 @@
 #include "core/audio/SoundExtension.h"
 #include "core/data/ProxyManager.h"
 #include "core/framework/RedPointSystem.h"
+#include "core/states/GameStateServices.h"
 #include "core/tools/TransformExtension.h"
 #include "platform/framework/GameEntry.h"
 #include "platform/resources/PrefabRegistry.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
+#include "progression/MainMissionProxy.h"
 #include "progression/UnifyMissionManager.h"
 #include "tables/AtlasID.h"
 #include "tables/Constant.h"
@@ -252,6 +254,7 @@ void CompanyInfo::OnSpawn(PrefabObjectPoolManager*) {
     _data = &_business->GetCompanyData();
     _data->LevelUpgradeAction.AddListener(EventAction<>::ListenerType::Bind(this, &CompanyInfo::RefreshUI));
     RefreshUI();
+    CheckTapGuide();
     RedPointSystem::AddListener(Constant::RedPointPath::CompanyInfo, BadgeListener(redPoint, this), [] {
         BusinessProxy* proxy = ProxyManager::BusinessProxy();
         return proxy ? proxy->CompanyRedPoint() : 0;
@@ -266,12 +269,37 @@ void CompanyInfo::OnDeSpawn(PrefabObjectPoolManager*) {
         if (text->IsActive()) text->Complete();
     _tapTexts.clear();
     _autoText.Stop();
+    ForgetTapGuide();
     if (_business != ProxyManager::BusinessProxy()) _data = nullptr;
     if (_data) _data->LevelUpgradeAction.RemoveListener(EventAction<>::ListenerType::Bind(this, &CompanyInfo::RefreshUI));
     _data = nullptr;
     _business = nullptr;
     if (_badgeListening) RedPointSystem::RemoveListener(Constant::RedPointPath::CompanyInfo, BadgeListener(redPoint, this));
     _badgeListening = false;
+}
+
+void CompanyInfo::CheckTapGuide() {
+    MainMissionProxy* missions = ProxyManager::MainMissionProxy();
+    const MainMissionData* latest = missions ? missions->GetLatestMainMissionData() : nullptr;
+    if (!latest || latest->id != TapGuideMissionId || latest->IsFinish()) return;
+    _watchedMission = latest;
+    if (RegisterClickCompanyFinger && companyImage) RegisterClickCompanyFinger(*companyImage->gameObject());
+    missions->RefreshMainMissionEvent.AddListener(EventAction<>::ListenerType::Bind(this, &CompanyInfo::OnMainMissionRefresh));
+}
+
+void CompanyInfo::OnMainMissionRefresh() {
+    if (!_watchedMission || !_watchedMission->IsFinish()) return;
+    ForgetTapGuide();
+    GameStateServices::Guide(ClickMainMissionEnterIconGuide);
+}
+
+void CompanyInfo::ForgetTapGuide() {
+    if (!_watchedMission) return;
+    _watchedMission = nullptr;
+    if (MainMissionProxy* missions = ProxyManager::MainMissionProxy())
+        missions->RefreshMainMissionEvent.RemoveListener(
+            EventAction<>::ListenerType::Bind(this, &CompanyInfo::OnMainMissionRefresh));
+    if (DespawnClickCompanyFinger) DespawnClickCompanyFinger();
 }
 
 void CompanyInfo::RefreshUI() {

@@ -10,6 +10,7 @@
 // under the manager as "BusinessModule", its markers at "BusinessModule/Buildings/<BuildingType
 // name>" and "BusinessModule/CompanyInfo" (the paths the finger hints name).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,7 @@ class Text;
 }  // namespace Platform
 
 class BusinessProxy;
+struct UnifyMissionData;
 class RedPoint;
 struct UnitData;
 
@@ -109,6 +111,16 @@ class CompanyInfo : public Platform::Component, public IQXPoolObjectChild {
 public:
     static constexpr float IncomeRise = 300.0f;
     static constexpr std::int32_t ClickSoundId = 82000;
+    // The first main mission asks for a tap on the company; once it is done the main-mission
+    // guide takes over.
+    static constexpr std::int32_t TapGuideMissionId = 1;
+    static constexpr std::int32_t ClickMainMissionEnterIconGuide = 10;
+
+    // The weak finger hint ClickCompany (GuideManager::RegisterWeaklyGuide on the picture, pivot
+    // (0.5, 0.5), no camera, and DespawnWeeklyFingerGuide), installed by the guides; until then
+    // no finger shows.
+    static inline std::function<void(Platform::GameObject& target)> RegisterClickCompanyFinger;
+    static inline std::function<void()> DespawnClickCompanyFinger;
 
     Platform::Image* companyImage = nullptr;
     Platform::GameObjectRef infoBackGround;
@@ -130,9 +142,17 @@ public:
     void OnDeSpawn(PrefabObjectPoolManager* manager) override;
     void OnUpdate(float) override {}
 
+    // The main mission watched for the tap guide, or nullptr.
+    const UnifyMissionData* WatchedMission() const { return _watchedMission; }
+
 private:
+    void CheckTapGuide();
+    void OnMainMissionRefresh();
+    void ForgetTapGuide();
+
     BusinessProxy* _business = nullptr;
     CompanyData* _data = nullptr;
+    const UnifyMissionData* _watchedMission = nullptr;
     RisingIncomeText _autoText;
     bool _badgeListening = false;
     std::vector<std::shared_ptr<Platform::Sequence>> _tapTexts;
