@@ -202,10 +202,14 @@ TEST_F(BusinessMapTest, TheIncomeTextRisesOnceASecondReadingTheProfitAnewAndStop
     StepSeconds(3.05);
     EXPECT_EQ(text.Cycles(), 4);
     const size_t freeBefore = ToastManager::Instance()->FreeCount();
+    Platform::ComponentRef<BuildingInfo> alive(marker);
     GetHost().Scene().Destroy(scene);
     StepFrames(1);
-    EXPECT_FALSE(text.Running());
-    EXPECT_GT(ToastManager::Instance()->FreeCount(), freeBefore) << "the running toast went back";
+    EXPECT_FALSE(alive.IsAlive()) << "the map went with its scene";
+    const size_t freeAfter = ToastManager::Instance()->FreeCount();
+    EXPECT_GT(freeAfter, freeBefore) << "the running toast went back";
+    StepSeconds(2.0);
+    EXPECT_EQ(ToastManager::Instance()->FreeCount(), freeAfter) << "and no new one began";
     EXPECT_EQ(RisingIncomeText::Text(20), "$20");
     EXPECT_EQ(RisingIncomeText::Text(2500), "$2.5K");
 }
