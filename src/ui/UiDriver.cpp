@@ -310,7 +310,12 @@ DriverResult UiDriver::DragCamera(float dx, float dy, int steps) {
     if (!pointer) return {false, "there is no pointer"};
     steps = std::max(steps, 1);
     const Platform::Vec2 start = CentreOnScreen();
-    pointer->RecordPress(start, false);
+    // The middle of the screen is under a dialog's or a full screen's background while one is
+    // up: the finger is then on the UI, and the map does not move.
+    bool overUI = false;
+    for (const OpenFormInfo& f : Forms())
+        overUI = overUI || f.group == "Dialog" || f.group == "Dialog-0" || f.group == "Fullscreen" || f.group == "Guide";
+    pointer->RecordPress(start, overUI);
     _host.Step();
     for (int i = 1; i <= steps; ++i) {
         const float k = static_cast<float>(i) / static_cast<float>(steps);

@@ -113,7 +113,8 @@ public:
     DriverResult Type(int32_t formId, std::string_view target, std::string_view text);
     // A drag of a bound object or node (a scroll view) by (dx, dy) screen pixels, in `steps`
     // moves one frame apart; and a drag of the scene's camera: the finger goes down on the
-    // middle of the screen, away from any UI, moves the same way and lifts.
+    // middle of the screen, moves the same way and lifts (with a dialog or a full screen up, the
+    // finger is on that form, and the camera does not take it).
     DriverResult Drag(int32_t formId, std::string_view target, float dx, float dy, int steps = 10);
     DriverResult DragCamera(float dx, float dy, int steps = 10);
 

@@ -79,6 +79,10 @@ TEST_F(BusinessMapRunTest, TheMapIsSeenTappedAndDraggedThroughTheSceneView) {
     ASSERT_TRUE(Driver().Click(UiDriver::kSceneView, kMarker).ok);
     ASSERT_TRUE(Driver().UntilForm(static_cast<int32_t>(UIFormType::BuildingInfoUI), 2.0));
     StepSeconds(0.3);
+    const float behind = camera->Position().y;
+    ASSERT_TRUE(Driver().DragCamera(0.0f, 400.0f).ok);
+    StepSeconds(1.0);
+    EXPECT_FLOAT_EQ(camera->Position().y, behind) << "the finger was on the dialog";
     BuildingData& building = ProxyManager::BusinessProxy()->GetBuildingData(1);
     GameItemManager::AddItem(GameItemType::Cash, building.GetHireCurrentOneStaffCash());
     const DriverResult hire = Driver().Click(static_cast<int32_t>(UIFormType::BuildingInfoUI), "HireStaffButton");
