@@ -8,6 +8,7 @@
 
 #include "platform/kernel/TextEncoding.h"
 #include "ui/UIFormType.h"
+#include "ui/UiDriver.h"
 
 namespace QXGame::App {
 
@@ -29,6 +30,7 @@ const std::map<std::string_view, Syntax>& Syntaxes() {
         {"toggle", {CommandKind::Toggle, {"FORM", "TAG", "on|off"}}},
         {"slide", {CommandKind::Slide, {"FORM", "TAG", "VALUE"}}},
         {"type", {CommandKind::Type, {"FORM", "TAG", "TEXT"}, true}},
+        {"drag", {CommandKind::Drag, {"FORM", "TAG", "DX", "DY"}}},
         {"back", {CommandKind::Back, {}}},
         {"wait", {CommandKind::Wait, {"SECONDS"}}},
         {"step", {CommandKind::Step, {"N"}}},
@@ -161,6 +163,8 @@ ParsedLine ParseCommandLine(std::string_view line) {
         out.error = "unknown command '" + words[0] + "' (help lists them)";
         return out;
     }
+    // The camera's drag names no form.
+    if (words[0] == "drag" && words.size() == 4 && words[1] == "camera") words.insert(words.begin() + 1, "camera");
     const Syntax& syntax = it->second;
     const size_t given = words.size() - 1;
     const size_t wanted = syntax.args.size();
@@ -174,7 +178,13 @@ ParsedLine ParseCommandLine(std::string_view line) {
     size_t next = 1;
     for (std::string_view a : syntax.args) {
         const std::string& word = words[next];
-        if (a == "FORM") {
+        if (a == "FORM" && cmd.kind == CommandKind::Drag && word == "camera" && words.size() == 5 &&
+            words[2] == "camera") {
+            cmd.camera = true;
+        } else if (a == "TAG" && cmd.camera) {
+        } else if (a == "FORM" && word == "scene") {
+            cmd.formId = UiDriver::kSceneView;
+        } else if (a == "FORM") {
             std::optional<int32_t> id = ParseUIFormType(word);
             if (!id) {
                 out.error = "unknown form '" + word + "': give a form id or a UIFormType name";
@@ -196,6 +206,13 @@ ParsedLine ParseCommandLine(std::string_view line) {
                 out.error = "'" + word + "' is not a number of seconds";
                 return out;
             }
+        } else if (a == "DX" || a == "DY") {
+            double v = 0;
+            if (!ParseFloat(word, v) || std::fabs(v) > 100000.0) {
+                out.error = "'" + word + "' is not a number of pixels";
+                return out;
+            }
+            (a == "DX" ? cmd.dx : cmd.dy) = static_cast<float>(v);
         } else if (a == "VALUE") {
             if (!ParseFloat(word, cmd.number)) {
                 out.error = "'" + word + "' is not a number";
@@ -232,7 +249,9 @@ ParsedLine ParseCommandLine(std::string_view line) {
 std::string CommandHelp() {
     std::string h = "commands:\n";
     for (const auto& [name, syntax] : Syntaxes()) h += "  " + Usage(name, syntax) + "\n";
-    h += "FORM is a form id or its UIFormType name; TAG a binding tag or a node path under the form.\n"
+    h += "drag camera DX DY drags the scene's camera (the business map).\n"
+         "FORM is a form id or its UIFormType name, or scene (the business map); TAG a binding tag or a node\n"
+         "path under the form (under scene: the path from the scene's root, as show scene lists it).\n"
          "One command moves at most 30 days of game time.\n";
     return h;
 }

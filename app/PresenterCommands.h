@@ -9,6 +9,8 @@
 //   toggle FORM TAG on|off
 //   slide FORM TAG VALUE
 //   type FORM TAG TEXT            TEXT is the rest of the line (or one quoted word)
+//   drag FORM TAG DX DY           drag a bound object (a list) by DX, DY screen pixels
+//   drag camera DX DY             drag the scene's camera (the business map) by DX, DY pixels
 //   back                          the back key, delivered by one frame step
 //   wait SECONDS                  game time at 60 frames per second
 //   step N                        N frames
@@ -18,6 +20,8 @@
 //   expect-fail COMMAND           passes when the command is refused (it prints why)
 //   pause SECONDS                 the app goes to the background for SECONDS and comes back
 //   help | quit
+// FORM may also be `scene`: the loaded scenes' world (the business map), whose nodes a TAG names
+// by their path from the scene's root, as `show scene` lists them.
 // A command moves at most 30 days of game time (UiDriver::kMaxSecondsPerCall); more is refused.
 #include <cstdint>
 #include <memory>
@@ -35,6 +39,7 @@ enum class CommandKind {
     Toggle,
     Slide,
     Type,
+    Drag,
     Back,
     Wait,
     Step,
@@ -59,6 +64,8 @@ struct Command {
     bool on = false;     // toggle
     double number = 0;   // seconds, slider value
     int64_t frames = 0;  // step
+    float dx = 0.0f, dy = 0.0f;  // drag
+    bool camera = false;         // drag: the scene's camera
     std::shared_ptr<const Command> inner;  // expect-fail: the command expected to fail
 };
 

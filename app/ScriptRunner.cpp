@@ -34,7 +34,10 @@ const char* KindName(WidgetKind kind) {
     return "node";
 }
 
-std::string FormLabel(int32_t formId) { return fmt::format("{} ({})", UIFormTypeText(formId), formId); }
+std::string FormLabel(int32_t formId) {
+    if (formId == UiDriver::kSceneView) return "scene";
+    return fmt::format("{} ({})", UIFormTypeText(formId), formId);
+}
 
 }  // namespace
 
@@ -152,6 +155,12 @@ CommandOutcome CommandRunner::Run(const Command& c) {
             else if (c.kind == CommandKind::Toggle) r = _driver.Toggle(c.formId, c.target, c.on);
             else if (c.kind == CommandKind::Slide) r = _driver.Slide(c.formId, c.target, static_cast<float>(c.number));
             else r = _driver.Type(c.formId, c.target, c.text);
+            if (!r) return Fail(r.reason);
+            _out << "ok\n";
+            return CommandOutcome::Ok;
+        }
+        case CommandKind::Drag: {
+            const DriverResult r = c.camera ? _driver.DragCamera(c.dx, c.dy) : _driver.Drag(c.formId, c.target, c.dx, c.dy);
             if (!r) return Fail(r.reason);
             _out << "ok\n";
             return CommandOutcome::Ok;

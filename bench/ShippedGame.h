@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -96,6 +97,27 @@ inline bool BootToFirstGameState(Run& run) {
     driver.Click(launch, "button");  // refused when a later start shows no button
     return run.host->RunUntil([] { return GameStateManager::IsGameState(); }, 3600) &&
            !run.framework->Procedures().HasFailed();
+}
+
+// A first start, set up by `firstRun` once its first game state is current, then a later start
+// an hour on standing in the home state, past its music, the popups and the first saves. False
+// (with the benchmark's error) when it fails.
+inline bool StartAtHome(Run& run, const SaveDisk& disk, benchmark::State& state, const std::function<void()>& firstRun) {
+    if (!StartRun(run, disk, 1735689600000, state)) return false;
+    if (!BootToFirstGameState(run)) {
+        state.SkipWithError("the first start did not reach a game state");
+        return false;
+    }
+    if (firstRun) firstRun();
+    run.host->Lifecycle().InjectQuit();
+    run.host->Step();
+    if (!StartRun(run, disk, 1735689600000 + 3600000, state)) return false;
+    if (!BootToFirstGameState(run) || GameStateManager::CurrentStateName() != "GameState_Home") {
+        state.SkipWithError("the later start did not reach the home state");
+        return false;
+    }
+    run.host->StepFor(5.0);
+    return true;
 }
 
 }  // namespace QXGame::Bench

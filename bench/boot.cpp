@@ -96,25 +96,13 @@ BENCHMARK(BM_ColdBootToFirstGameState)->ArgName("disk")->Arg(0)->Arg(1)->Unit(be
 // A first start that signs the first anchor and opens the first building with staff, then a
 // later start standing in the home state. False (with the benchmark's error) when it fails.
 bool StartAtHome(Run& run, const SaveDisk& disk, benchmark::State& state) {
-    if (!StartRun(run, disk, 1735689600000, state)) return false;
-    if (!BootToFirstGameState(run)) {
-        state.SkipWithError("the first start did not reach a game state");
-        return false;
-    }
-    ProxyManager::AnchorProxy()->AddGirlCharacterData(1);
-    BuildingData& building = ProxyManager::BusinessProxy()->GetBuildingData(1);
-    building.isUnlock = true;
-    building.hireStaffCount = 10;
-    ProxyManager::BusinessProxy()->SaveImmediately();
-    run.host->Lifecycle().InjectQuit();
-    run.host->Step();
-    if (!StartRun(run, disk, 1735689600000 + 3600000, state)) return false;
-    if (!BootToFirstGameState(run) || GameStateManager::CurrentStateName() != "GameState_Home") {
-        state.SkipWithError("the later start did not reach the home state");
-        return false;
-    }
-    run.host->StepFor(5.0);  // past the state's music, the popups and the first saves
-    return true;
+    return Bench::StartAtHome(run, disk, state, [] {
+        ProxyManager::AnchorProxy()->AddGirlCharacterData(1);
+        BuildingData& building = ProxyManager::BusinessProxy()->GetBuildingData(1);
+        building.isUnlock = true;
+        building.hireStaffCount = 10;
+        ProxyManager::BusinessProxy()->SaveImmediately();
+    });
 }
 
 double Percentile(std::vector<double>& values, double p) {
@@ -160,20 +148,7 @@ void BM_SteadyFrameAtHome(benchmark::State& state) {
     SaveDisk disk(false);
     Run run;
     // A first start that signs the first anchor, then a later start: the home state.
-    if (!StartRun(run, disk, 1735689600000, state)) return;
-    if (!BootToFirstGameState(run)) {
-        state.SkipWithError("the first start did not reach a game state");
-        return;
-    }
-    ProxyManager::AnchorProxy()->AddGirlCharacterData(1);
-    run.host->Lifecycle().InjectQuit();
-    run.host->Step();
-    if (!StartRun(run, disk, 1735689600000 + 3600000, state)) return;
-    if (!BootToFirstGameState(run) || GameStateManager::CurrentStateName() != "GameState_Home") {
-        state.SkipWithError("the later start did not reach the home state");
-        return;
-    }
-    run.host->StepFor(5.0);  // past the state's music, the popups and the first saves
+    if (!Bench::StartAtHome(run, disk, state, [] { ProxyManager::AnchorProxy()->AddGirlCharacterData(1); })) return;
     for (auto _ : state) run.host->Step();
     state.counters["proxies"] = ProxyManager::Instance()->CurrentProxyCount();
     state.counters["peak_rss_MB"] = PeakResidentMB();

@@ -41,8 +41,7 @@ void BM_VirtualListScrollFrame(benchmark::State& state) {
     GameObject& screen = *host.Scene().Create("Screen").Get();
     screen.AddComponent<RectTransform>()->sizeDelta = {1080.0f, 1920.0f};
     GameObject& list = Platform::UIBuild::Node(screen, "List");
-    list.GetComponent<RectTransform>()->sizeDelta = {700.0f, kViewHeight};
-    auto* scroll = &CircleScrollRectUtility::BuildList(list);
+    auto* scroll = &CircleScrollRectUtility::BuildList(list, {700.0f, kViewHeight});
     scroll->horizontal = false;
     auto& pool = Platform::UIBuild::Widget<AttachParentPrefabPool>(screen, "Pool");
     pool.AddTemplate("Row", [](GameObject& row) {

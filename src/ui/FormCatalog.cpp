@@ -7,6 +7,10 @@
 #include "business/invest/InvestEventForms.h"
 #include "business/invest/InvestMainUI.h"
 #include "business/activity/ProfitRankForms.h"
+#include "business/building/BuildingInfoUI.h"
+#include "business/building/BusinessUpgradeUI.h"
+#include "business/map/BusinessMainUI.h"
+#include "business/map/BusinessMap.h"
 #include "core/launch/AndroidExitUI.h"
 #include "core/launch/LaunchPage.h"
 #include "core/launch/LoadingUI.h"
@@ -52,6 +56,13 @@ void RegisterGameFormTemplates() {
     InvestDispatchChooseAnchorUI::RegisterTemplate();
     ProfitGoalUI::RegisterTemplate();
     ProfitRankTipsUI::RegisterTemplate();
+    BusinessMainUI::RegisterTemplate();
+    BuildingInfoUI::RegisterTemplate();
+    BuildingInfoAnchorSelectUI::RegisterTemplate();
+    BuildingUpgradeUI::RegisterTemplate();
+    CompanyUpgradeUI::RegisterTemplate();
+    // The business map's scene.
+    BusinessManager::RegisterScene();
     // Flying icons are laid out on the float form's layer as soon as that form exists.
     if (!UIFloatForm::LayerCreated)
         UIFloatForm::LayerCreated = [](Platform::GameObject& layer) { RewardFlyManager::Instance().Init(layer); };
@@ -76,6 +87,7 @@ const std::vector<PoolTemplate>& GamePoolTemplates() {
         {UnifyToastPrefab::AnchorLevelUpAssetId, "Assets/GameAsset/Prefabs/Toast/AnchorLevelUpToast.prefab"},
         {UnifyToastPrefab::PlainAssetId, "Assets/GameAsset/Prefabs/Toast/ToastPrefab.prefab"},
         {UnifyToastPrefab::AnchorBuffAssetId, "Assets/GameAsset/Prefabs/Toast/AnchorBuffToastPrefab.prefab"},
+        {BusinessModule::AssetId, BusinessModule::AssetPath.data()},
     };
     return templates;
 }
@@ -90,6 +102,8 @@ void RegisterGamePoolTemplates() {
     FakeButton::RegisterTemplate();
     Point::RegisterTemplate();
     UnifyToastPrefab::RegisterTemplates();
+    BusinessModule::RegisterTemplate();
+    AnchorBuffToast::RegisterTemplate();
     // The effects: pooled UI particles of one burst each.
     for (const PoolTemplate& t : GamePoolTemplates())
         if (t.assetId >= 60000 && t.assetId < 70000) UIParticlePrefab::RegisterTemplate(t.assetPath, 1.5f);

@@ -7,7 +7,10 @@
 #include <set>
 #include <string>
 
+#include "platform/framework/GameEntry.h"
 #include "platform/kernel/Host.h"
+#include "platform/resources/PrefabRegistry.h"
+#include "platform/scene/SceneComponent.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputRouting.h"
 #include "platform/ui/UICanvas.h"
@@ -55,11 +58,12 @@ OpenFormInfo InfoOf(const Platform::UIForm& form) {
 }
 
 // The tag a node is bound under in its form, or empty.
-std::string TagOf(const UGuiForm& form, const GameObject& node) {
-    if (const UIConfigMono* config = form.Config())
+std::string TagOf(const UGuiForm* form, const GameObject& node) {
+    if (!form) return {};
+    if (const UIConfigMono* config = form->Config())
         for (const auto& [tag, binding] : config->Bindings())
             if (binding.obj.Get() == &node) return tag;
-    if (const auto* list = form.gameObject()->GetComponent<Platform::UIBindingList>())
+    if (const auto* list = form->gameObject()->GetComponent<Platform::UIBindingList>())
         for (const auto& b : list->Bindings())
             if (b.object.Get() == &node) return b.tag;
     return {};
@@ -72,10 +76,12 @@ std::string RelativePath(const GameObject& root, const GameObject& node) {
     return path;
 }
 
-void Walk(const UGuiForm& form, const GameObject& root, const GameObject& node, std::vector<WidgetInfo>& out) {
-    if (&node != &root) {
+// `root` is the node paths start under (a form's root; for the scene view none, so paths start
+// with the scene's root).
+void Walk(const UGuiForm* form, const GameObject* root, const GameObject& node, std::vector<WidgetInfo>& out) {
+    if (&node != root) {
         WidgetInfo w;
-        w.path = RelativePath(root, node);
+        w.path = root ? RelativePath(*root, node) : node.Path();
         w.tag = TagOf(form, node);
         w.active = node.ActiveInHierarchy();
         bool operable = false;
@@ -187,22 +193,46 @@ UGuiForm* UiDriver::FindForm(int32_t formId) const {
     return nullptr;
 }
 
+std::vector<GameObject*> UiDriver::SceneRoots() const {
+    std::vector<GameObject*> roots;
+    if (!GameEntry::Scene) return roots;
+    for (const std::string& name : GameEntry::Scene->GetLoadedSceneAssetNames())
+        if (GameObject* root = _host.Scene().Find(Platform::PrefabRegistry::RootName(name)).Get()) roots.push_back(root);
+    return roots;
+}
+
 std::optional<FormDescription> UiDriver::Describe(int32_t formId) const {
+    if (formId == kSceneView) {
+        std::vector<GameObject*> roots = SceneRoots();
+        if (roots.empty()) return std::nullopt;
+        FormDescription d;
+        d.form.name = "scene";
+        d.form.formId = kSceneView;
+        d.form.animationFinished = true;
+        for (GameObject* root : roots) Walk(nullptr, nullptr, *root, d.widgets);
+        return d;
+    }
     UGuiForm* form = FindForm(formId);
     if (!form || !form->GetUIForm()) return std::nullopt;
     FormDescription d;
     d.form = InfoOf(*form->GetUIForm());
-    Walk(*form, *form->gameObject(), *form->gameObject(), d.widgets);
+    Walk(form, form->gameObject(), *form->gameObject(), d.widgets);
     return d;
 }
 
 std::string UiDriver::WhyNotOpen(int32_t formId) const {
+    if (formId == kSceneView) return "no scene is loaded";
     bool loading = false;
     for (const OpenFormInfo& f : Forms()) loading = loading || (f.loading && f.formId == formId);
     return UIFormTypeText(formId) + (loading ? " is still loading" : " is not open");
 }
 
 GameObject* UiDriver::Resolve(int32_t formId, std::string_view target, std::string& why) const {
+    if (formId == kSceneView) {
+        if (GameObject* o = _host.Scene().Find(target).Get()) return o;
+        why = "the scene has no node '" + std::string(target) + "'";
+        return nullptr;
+    }
     UGuiForm* form = FindForm(formId);
     if (!form) {
         why = WhyNotOpen(formId);
@@ -254,6 +284,54 @@ DriverResult UiDriver::Type(int32_t formId, std::string_view target, std::string
     if (!node) return {false, why};
     Platform::InputResult r = Platform::InputRouting::SubmitText(node, std::string(text));
     return {r.Accepted(), r.reason};
+}
+
+DriverResult UiDriver::Drag(int32_t formId, std::string_view target, float dx, float dy, int steps) {
+    std::string why;
+    GameObject* node = Resolve(formId, target, why);
+    if (!node) return {false, why};
+    steps = std::max(steps, 1);
+    Platform::PointerState* pointer = Platform::PointerState::Current();
+    // The finger is on the UI: the scene's camera must not take it as its own drag.
+    if (pointer) pointer->RecordPress(CentreOnScreen(), true);
+    Platform::InputResult r = Platform::InputRouting::BeginDrag(node);
+    for (int i = 0; r.Accepted() && i < steps; ++i) {
+        _host.Step();
+        r = Platform::InputRouting::DragBy(node, {dx / static_cast<float>(steps), dy / static_cast<float>(steps)});
+    }
+    if (r.Accepted()) r = Platform::InputRouting::EndDrag(node);
+    if (pointer) pointer->RecordRelease(CentreOnScreen());
+    _host.Step();
+    return {r.Accepted(), r.reason};
+}
+
+DriverResult UiDriver::DragCamera(float dx, float dy, int steps) {
+    if (SceneRoots().empty()) return {false, WhyNotOpen(kSceneView)};
+    if (!_host.Input().Enabled()) return {false, "input is switched off"};
+    Platform::PointerState* pointer = Platform::PointerState::Current();
+    if (!pointer) return {false, "there is no pointer"};
+    steps = std::max(steps, 1);
+    const Platform::Vec2 start = CentreOnScreen();
+    // The middle of the screen is under a dialog's or a full screen's background while one is
+    // up: the finger is then on the UI, and the map does not move.
+    bool overUI = false;
+    for (const OpenFormInfo& f : Forms())
+        overUI = overUI || f.group == "Dialog" || f.group == "Dialog-0" || f.group == "Fullscreen" || f.group == "Guide";
+    pointer->RecordPress(start, overUI);
+    _host.Step();
+    for (int i = 1; i <= steps; ++i) {
+        const float k = static_cast<float>(i) / static_cast<float>(steps);
+        pointer->RecordMove({start.x + dx * k, start.y + dy * k});
+        _host.Step();
+    }
+    pointer->RecordRelease({start.x + dx, start.y + dy});
+    _host.Step();
+    return {true, {}};
+}
+
+Platform::Vec2 UiDriver::CentreOnScreen() const {
+    const auto& device = _host.Device();
+    return {static_cast<float>(device.resolutionWidth) * 0.5f, static_cast<float>(device.resolutionHeight) * 0.5f};
 }
 
 std::vector<std::string> UiDriver::TakeOpenedUrls() {

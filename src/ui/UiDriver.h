@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/Vec.h"
+
 namespace QXGame {
 
 namespace Platform {
@@ -80,6 +82,11 @@ struct BackResult {
 
 class UiDriver {
 public:
+    // In place of a form id: the game's world, the loaded scenes (the business map) with the UI
+    // on their canvases ("scene" in the presenter). Its nodes are named by their path from a
+    // loaded scene's root ("BusinessScene/BusinessManager/BusinessModule/Buildings/Bar").
+    static constexpr int32_t kSceneView = -1;
+
     // The most game time one call may move (30 days). More is refused: a slip of the keyboard
     // must not run the game for years, and frame counts stay far from any overflow.
     static constexpr double kMaxSecondsPerCall = 30.0 * 24.0 * 60.0 * 60.0;
@@ -105,6 +112,12 @@ public:
     DriverResult Toggle(int32_t formId, std::string_view target, bool on);
     DriverResult Slide(int32_t formId, std::string_view target, float value);
     DriverResult Type(int32_t formId, std::string_view target, std::string_view text);
+    // A drag of a bound object or node (a scroll view) by (dx, dy) screen pixels, in `steps`
+    // moves one frame apart; and a drag of the scene's camera: the finger goes down on the
+    // middle of the screen, moves the same way and lifts (with a dialog or a full screen up, the
+    // finger is on that form, and the camera does not take it).
+    DriverResult Drag(int32_t formId, std::string_view target, float dx, float dy, int steps = 10);
+    DriverResult DragCamera(float dx, float dy, int steps = 10);
 
     // The addresses the game opened in the browser since the last call, oldest first.
     std::vector<std::string> TakeOpenedUrls();
@@ -128,6 +141,9 @@ public:
     Platform::UIComponent& UI() const { return _ui; }
 
 private:
+    // The root objects of the loaded scenes.
+    std::vector<Platform::GameObject*> SceneRoots() const;
+    Platform::Vec2 CentreOnScreen() const;
     Platform::GameObject* Resolve(int32_t formId, std::string_view target, std::string& why) const;
     // Empty when `seconds` may be moved; else the refusal.
     std::string RefuseSeconds(double seconds, std::string_view what) const;

@@ -57,6 +57,14 @@ TEST(PresenterCommandsTest, Parsing) {
         {"expect-fail dance", false, CommandKind::Help, 0, "", ""},
         {"expect-fail wait soon", false, CommandKind::Help, 0, "", ""},
         {"expect-fail expect-fail wait 1e30", false, CommandKind::Help, 0, "", ""},
+        {"drag camera 0 -300", true, CommandKind::Drag, 0, "", ""},
+        {"drag BuildingInfoAnchorSelectUI panel/List 0 -200.5", true, CommandKind::Drag, 10504, "panel/List", ""},
+        {"click scene BusinessScene/BusinessManager/BusinessModule/Buildings/Bar", true, CommandKind::Click, -1,
+         "BusinessScene/BusinessManager/BusinessModule/Buildings/Bar", ""},
+        {"show scene", true, CommandKind::Show, -1, "", ""},
+        {"drag camera up 3", false, CommandKind::Help, 0, "", ""},
+        {"drag camera 1", false, CommandKind::Help, 0, "", ""},
+        {"drag camera 1e9 0", false, CommandKind::Help, 0, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -78,6 +86,15 @@ TEST(PresenterCommandsTest, Parsing) {
     numbers = ParseCommandLine("step 12");
     ASSERT_TRUE(numbers.command);
     EXPECT_EQ(numbers.command->frames, 12);
+    numbers = ParseCommandLine("drag camera 12 -300");
+    ASSERT_TRUE(numbers.command);
+    EXPECT_TRUE(numbers.command->camera);
+    EXPECT_FLOAT_EQ(numbers.command->dx, 12.0f);
+    EXPECT_FLOAT_EQ(numbers.command->dy, -300.0f);
+    numbers = ParseCommandLine("drag BuildingInfoAnchorSelectUI panel/List 0 -200.5");
+    ASSERT_TRUE(numbers.command);
+    EXPECT_FALSE(numbers.command->camera);
+    EXPECT_FLOAT_EQ(numbers.command->dy, -200.5f);
     ParsedLine fail = ParseCommandLine("expect-fail click SettingUI Close  # under the mask");
     ASSERT_TRUE(fail.command && fail.command->inner);
     EXPECT_EQ(fail.command->inner->kind, CommandKind::Click);

@@ -8,6 +8,7 @@
 #include "core/launch/AndroidExitUI.h"
 #include "ui/FormTestFixture.h"
 #include "platform/kernel/Host.h"
+#include "platform/ui/InputRouting.h"
 #include "ui/UiDriver.h"
 #include "ui/rewards/DynamicCurrency.h"
 #include "ui/rewards/RewardFly.h"
@@ -411,6 +412,44 @@ TEST_F(UiDriverTest, DescribesBadgesBarsCountdownsAndOpenedPages) {
     WebPage::Open("https://example.org/b");
     EXPECT_EQ(driver->TakeOpenedUrls(), (std::vector<std::string>{"https://example.org/a", "https://example.org/b"}));
     EXPECT_TRUE(driver->TakeOpenedUrls().empty()) << "each address is told once";
+}
+
+}  // namespace
+}  // namespace QXGame
+
+namespace QXGame {
+namespace {
+
+// A drag of a list moves its content and leaves the finger on the UI, where no map camera may
+// take it; a node that takes no drag refuses it.
+TEST_F(UiDriverTest, ADragMovesAListAndKeepsTheFingerOnTheUI) {
+    AddCustomForm<UGuiForm>({10008, "Default"}, [](GameObject& root, UGuiForm&) {
+        using namespace Platform;
+        root.AddComponent<Canvas>();
+        GameObject& list = UIBuild::Node(root, "List");
+        list.GetComponent<RectTransform>()->sizeDelta = {500.0f, 500.0f};
+        UIBuild::Widget<Image>(root, "List");
+        auto* scroll = list.AddComponent<ScrollRect>();
+        scroll->horizontal = false;
+        GameObject& content = UIBuild::Node(list, "Content");
+        auto* c = content.GetComponent<RectTransform>();
+        c->anchorMin = c->anchorMax = {0.0f, 1.0f};
+        c->pivot = {0.0f, 1.0f};
+        c->sizeDelta = {500.0f, 2000.0f};
+        scroll->content = content.Ref();
+        scroll->viewport = list.Ref();
+        UIBuild::Widget<Text>(root, "Label", "x");
+    });
+    Open(10008);
+    ASSERT_TRUE(driver->UntilForm(10008, 1.0));
+    GameObject* content = driver->FindForm(10008)->gameObject()->Find("List/Content").Get();
+    const float before = Platform::GetAnchoredPosition(*content).y;
+    const DriverResult r = driver->Drag(10008, "List", 0.0f, 300.0f, 5);
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_GT(Platform::GetAnchoredPosition(*content).y, before);
+    EXPECT_TRUE(Platform::PointerState::Current()->OverUI());
+    EXPECT_FALSE(driver->Drag(10008, "Label", 0.0f, 300.0f).ok);
+    EXPECT_EQ(driver->DragCamera(0.0f, 100.0f).reason, "no scene is loaded");
 }
 
 }  // namespace

@@ -446,9 +446,8 @@ void InvestDispatchChooseAnchorUI::RegisterTemplate() {
             GameObject& panel = UIBuild::Node(FormRoot(root), "Panel");
             Size(panel, {1000.0f, 1500.0f});
             GameObject& list = UIBuild::Node(panel, "AnchorList");
-            Size(list, {1000.0f, 1300.0f});
             UIBuild::Widget<Image>(panel, "AnchorList");
-            CircleScrollRect* scroll = &CircleScrollRectUtility::BuildList(list);
+            CircleScrollRect* scroll = &CircleScrollRectUtility::BuildList(list, {1000.0f, 1300.0f});
             scroll->vertical = true;
             scroll->horizontal = false;
             auto& pool = UIBuild::Widget<AttachParentPrefabPool>(panel, "Pool");

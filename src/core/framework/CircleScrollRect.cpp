@@ -1,5 +1,7 @@
 #include "core/framework/CircleScrollRect.h"
 
+#include "platform/ui/UIBuild.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -214,17 +216,6 @@ void CircleScrollRect::LateUpdate() {
 
 // ---- CircleScrollRectUtility ----
 
-CircleScrollRect& CircleScrollRectUtility::BuildList(GameObject& list) {
-    auto* scroll = list.AddComponent<CircleScrollRect>();
-    GameObject& content = Platform::UIBuild::Node(list, "Content");
-    auto* c = content.GetComponent<RectTransform>();
-    c->anchorMin = c->anchorMax = {0.0f, 1.0f};
-    c->pivot = {0.0f, 1.0f};
-    scroll->content = content.Ref();
-    scroll->viewport = list.Ref();
-    return *scroll;
-}
-
 CircleScrollRectUtility::Layout CircleScrollRectUtility::Plan(const CircleScrollRect& scroll, const RectTransform& cellRect,
                                                               int32_t count, float spaceX, float spaceY,
                                                               int32_t maxColumn, CircleScrollBorder border,
@@ -260,6 +251,18 @@ CircleScrollRectUtility::Layout CircleScrollRectUtility::Plan(const CircleScroll
     l.block = {width, height};
     l.contentSize = {std::abs(border.x + border.z + width), std::abs(border.y + border.w + height)};
     return l;
+}
+
+CircleScrollRect& CircleScrollRectUtility::BuildList(Platform::GameObject& list, Platform::Vec2 size) {
+    list.GetComponent<Platform::RectTransform>()->sizeDelta = size;
+    auto* scroll = list.AddComponent<CircleScrollRect>();
+    Platform::GameObject& content = Platform::UIBuild::Node(list, "Content");
+    auto* c = content.GetComponent<Platform::RectTransform>();
+    c->anchorMin = c->anchorMax = {0.0f, 1.0f};
+    c->pivot = {0.0f, 1.0f};
+    scroll->content = content.Ref();
+    scroll->viewport = list.Ref();
+    return *scroll;
 }
 
 }  // namespace QXGame

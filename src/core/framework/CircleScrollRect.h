@@ -136,9 +136,10 @@ using CircleScrollBorder = UIBorder;
 
 class CircleScrollRectUtility {
 public:
-    // The scroll view of a list on `list` (also its viewport) with a "Content" child anchored at
-    // the top-left, where the layout builder places the nodes.
-    static CircleScrollRect& BuildList(Platform::GameObject& list);
+    // Makes `list` (a node with a RectTransform) a list's viewport of `size`: the scroll view on
+    // it and its "Content" anchored at the top-left, where InitData lays the nodes out. A
+    // picture for the viewport, when wanted, is the caller's.
+    static CircleScrollRect& BuildList(Platform::GameObject& list, Platform::Vec2 size);
 
     template <class TCell, class TNodeBase, class TData>
     static CircleScrollData InitData(CircleScrollRect& circleScrollRect, AttachParentPrefabPool& attachParentPrefabPool,

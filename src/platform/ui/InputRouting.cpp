@@ -60,14 +60,20 @@ PointerState* PointerState::Current() {
 void PointerState::RecordTap(Vec2 position) {
     ++_recordedPresses;
     _pressedNext = true;
+    _overUI = true;
     _position = position;
 }
 
-void PointerState::RecordPress(Vec2 screenPosition) {
+void PointerState::RecordPress(Vec2 screenPosition, bool overUI) {
     ++_recordedPresses;
     _pressedNext = true;
     _held = true;
+    _overUI = overUI;
     _position = screenPosition;
+}
+
+void PointerState::RecordMove(Vec2 screenPosition) {
+    if (_held) _position = screenPosition;
 }
 
 void PointerState::RecordRelease(Vec2 screenPosition) {

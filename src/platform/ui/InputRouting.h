@@ -97,14 +97,20 @@ public:
 
     bool PressedThisFrame() const { return _pressedNow; }
     bool ReleasedThisFrame() const { return _releasedNow; }
-    // Where the last tap was: the tapped object's world x, y.
+    // Where the last tap was: the tapped object's world x, y. While a press is held (and at
+    // its release), where the finger is, in screen pixels.
     Vec2 Position() const { return _position; }
+    // The last press landed on a UI element (a camera or a map ignores it). Taps routed to an
+    // object always do.
+    bool OverUI() const { return _overUI; }
 
     // Records one tap (down and up) at `position`.
     void RecordTap(Vec2 position);
     // A press held over frames: down now (shows next frame), up later. Positions in screen
     // pixels from the bottom-left, for widgets that place things where the finger was.
-    void RecordPress(Vec2 screenPosition);
+    void RecordPress(Vec2 screenPosition, bool overUI = false);
+    // The held finger moves (a drag); nothing while no press is held.
+    void RecordMove(Vec2 screenPosition);
     void RecordRelease(Vec2 screenPosition);
     bool IsHeld() const { return _held; }
     // Presses recorded so far, and the number of the press this frame shows: a widget shown by
@@ -119,6 +125,7 @@ private:
     bool _held = false;
     bool _pressedNow = false;
     bool _releasedNow = false;
+    bool _overUI = false;
     uint64_t _recordedPresses = 0;
     uint64_t _pressSerialNow = 0;
     Vec2 _position;

@@ -109,10 +109,8 @@ UniversalRewardContent& UniversalRewardContent::Build(GameObject& node, Vec2 siz
     node.GetComponent<RectTransform>()->sizeDelta = size;
     auto* grid = node.AddComponent<UniversalRewardContent>();
     grid->axis = axis;
-    GameObject& list = UIBuild::Node(node, "Scroll");
-    list.GetComponent<RectTransform>()->sizeDelta = size;
     UIBuild::Widget<Platform::Image>(node, "Scroll");
-    CircleScrollRect* scroll = &CircleScrollRectUtility::BuildList(list);
+    CircleScrollRect* scroll = &CircleScrollRectUtility::BuildList(UIBuild::Node(node, "Scroll"), size);
     auto& pool = UIBuild::Widget<AttachParentPrefabPool>(node, "Pool");
     pool.AddTemplate("RewardItemShow", [](GameObject& view) {
         RewardItemShow& cell = RewardItemShow::Build(view);

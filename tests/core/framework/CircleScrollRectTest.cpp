@@ -60,9 +60,8 @@ protected:
         screen->AddComponent<Platform::GraphicRaycaster>();
         _screen = screen;
         GameObject& list = UIBuild::Node(*screen, "List");
-        list.GetComponent<RectTransform>()->sizeDelta = {700.0f, 1000.0f};
         UIBuild::Widget<Platform::Image>(*screen, "List");
-        scroll = &CircleScrollRectUtility::BuildList(list);
+        scroll = &CircleScrollRectUtility::BuildList(list, {700.0f, 1000.0f});
         scroll->horizontal = false;
         pool = &UIBuild::Widget<AttachParentPrefabPool>(*screen, "Pool");
         pool->AddTemplate("Row", [](GameObject& row) {
