@@ -141,6 +141,7 @@ const std::vector<CodeKey> CodeKeys = {
     {44, 0}, {48, 0}, {96, 1}, {97, 1}, {104, 1}, {111, 0}, {117, 0}, {119, 1},
     {132, 1}, {133, 2},                                         // lock tips: level; building, level
     {136, 0}, {143, 0}, {181, 1}, {184, 0}, {185, 0},
+    {196, 0}, {197, 0}, {198, 0}, {199, 0},                     // the name dialog and its tips
 };
 const std::set<std::string_view> SoundGroups = {"Music", "Sound", "UISound", "Dubbing"};
 

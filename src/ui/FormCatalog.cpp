@@ -4,6 +4,8 @@
 #include "core/launch/LaunchPage.h"
 #include "core/launch/LoadingUI.h"
 #include "core/launch/VideoPlayerUI.h"
+#include "progression/guide/GuideHelperTool.h"
+#include "progression/plot/PlotUI.h"
 #include "progression/tabbar/BottomFunctionBar.h"
 #include "ui/FeedbackUI.h"
 #include "ui/effects/ParticlePrefab.h"
@@ -11,6 +13,7 @@
 #include "ui/rewards/GeneralRewardUI.h"
 #include "ui/rewards/RewardFly.h"
 #include "ui/rewards/RewardItemShow.h"
+#include "ui/home/NameUI.h"
 #include "ui/home/SettingDialog.h"
 #include "ui/home/UIFloatForm.h"
 #include "ui/home/UIMainForm.h"
@@ -33,6 +36,10 @@ void RegisterGameFormTemplates() {
     UIFloatForm::RegisterTemplate();
     GlobalToast::RegisterTemplate();
     BottomFunctionTabUI::RegisterTemplate();
+    NameUI::RegisterTemplate();
+    PlotUI::RegisterTemplate();
+    // The popup queue, the game states and the back key ask the guiding keys.
+    GuideHelperTool::InstallHooks();
     // Flying icons are laid out on the float form's layer as soon as that form exists.
     if (!UIFloatForm::LayerCreated)
         UIFloatForm::LayerCreated = [](Platform::GameObject& layer) { RewardFlyManager::Instance().Init(layer); };

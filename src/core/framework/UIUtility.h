@@ -30,14 +30,6 @@ enum class TextAnchor : int32_t {
     LowerRight = 8,
 };
 
-class UIExtension {
-public:
-    // The component's node as a UI rectangle, or nullptr.
-    static Platform::RectTransform* GetRectTransform(const Platform::Component* component) {
-        return component ? component->GetComponent<Platform::RectTransform>() : nullptr;
-    }
-};
-
 class UIUtility {
 public:
     template <class T>
