@@ -126,6 +126,8 @@ void PlotUIDialogContent::OnOpen(const std::string& anchorName, const DRPlotsTex
                 if (d->_clickAction) d->_clickAction();
         });
         choice->gameObject()->SetLocalScale(Platform::Vec3::Zero());
+        // Not there to tap until it has come up with the typed line.
+        if (choice->button) choice->button->interactable = false;
         _plotUIChooseButtons.push_back(choice);
     }
     UIUtility::Vertical(_plotUIChooseButtons, TextAnchor::MiddleCenter, ButtonSpacing);
@@ -148,8 +150,10 @@ void PlotUIDialogContent::OnClick_Button() {
 }
 
 void PlotUIDialogContent::ShowButton() {
-    for (PlotUIChooseButton* choice : _plotUIChooseButtons)
+    for (PlotUIChooseButton* choice : _plotUIChooseButtons) {
+        if (choice->button) choice->button->interactable = true;
         Tweens::LocalScale(*choice->gameObject(), 1.0f, ShowButtonSeconds);
+    }
 }
 
 void PlotUIDialogContent::OnClose() {

@@ -21,6 +21,7 @@
 
 #include "core/framework/AttachParentPrefabPool.h"
 #include "core/states/ChangeGameStateData.h"
+#include "core/states/GameStates.h"
 #include "platform/kernel/SceneObject.h"
 #include "platform/ui/Tween.h"
 #include "tables/DataRows.h"
@@ -126,7 +127,7 @@ private:
 class PlotUI : public UGuiForm {
 public:
     static constexpr std::string_view AssetPath = "Assets/GameAsset/Prefabs/UI/Plot/PlotUI#10601.prefab";
-    static constexpr const char* ChangeGameStateDataPlotTag = "ChangeGameStateDataPlotTag";
+    static constexpr const char* ChangeGameStateDataPlotTag = GameState_Plot::ChangeGameStateDataPlotTag;
     // Plot 1 asks for the player's name before this row.
     static constexpr int32_t NamePlotId = 1;
     static constexpr int32_t NameRowIndex = 2;

@@ -173,6 +173,7 @@ TEST_F(PlotUITest, RowsPlayByTapsWithTypedLinesChoicesAndTransitions) {
         ASSERT_EQ(static_cast<int>(plot->dialogContent->Buttons().size()), s.choices);
         for (PlotUIChooseButton* b : plot->dialogContent->Buttons()) {
             EXPECT_FLOAT_EQ(b->gameObject()->LocalScale().x, s.choicesUp ? 1.0f : 0.0f);
+            EXPECT_EQ(b->button->interactable, s.choicesUp) << "a choice is tapped only once it is up";
             EXPECT_TRUE(b->gameObject()->ActiveInHierarchy());
         }
         EXPECT_EQ(plot->backGround->SpriteName(), "");  // no art ships; the row still asks for its picture
