@@ -266,7 +266,7 @@ void PlotUI::NextPlot() {
         const int32_t opening = _opening;
         ShowNameUIInPlot([self, opening, openDialog] {
             // The name dialog may outlive this opening (the form closed meanwhile).
-            if (PlotUI* form = self.Get(); form && form->_opening == opening && form->GetUIForm()) openDialog();
+            if (PlotUI* form = self.Get(); form && form->_opening == opening && form->_plotData) openDialog();
         });
     } else {
         openDialog();
@@ -293,7 +293,7 @@ void PlotUI::ShowNameUIInPlot(std::function<void()> onFinish) {
 void PlotUI::OnEffectArrived(int32_t opening, int32_t rowIndex, BaseUnitObject* effect) {
     if (!effect) return;
     GameObject* point = effectPoint.Get();
-    if (opening != _opening || rowIndex != _plotIndex || _finished || !point || !GetUIForm()) {
+    if (opening != _opening || rowIndex != _plotIndex || _finished || !point || !_plotData) {
         Platform::EngineLog::Warning(
             fmt::format("PlotUI: effect {} arrived after its row was left; given back", effect->AssetId));
         PrefabObjectPoolManager::Instance()->DeSpawnAsync(effect);
