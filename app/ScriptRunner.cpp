@@ -30,6 +30,7 @@ const char* KindName(WidgetKind kind) {
         case WidgetKind::Reward: return "reward";
         case WidgetKind::Currency: return "coins";
         case WidgetKind::FlyIcon: return "flying";
+        case WidgetKind::Figure: return "figure";
     }
     return "node";
 }
@@ -111,6 +112,7 @@ CommandOutcome CommandRunner::Show(int32_t formId) {
             case WidgetKind::Badge: line += w.text.empty() ? " (none)" : " " + w.text; break;
             case WidgetKind::Progress: line += fmt::format(" {:.2f}", w.value); break;
             case WidgetKind::Countdown: line += " \"" + w.text + "\""; break;
+            case WidgetKind::Figure: line += w.text.empty() ? " (empty)" : " " + Printable(w.text); break;
             case WidgetKind::Reward: line += " " + Printable(w.text) + (w.isOn ? " (claimed)" : ""); break;
             case WidgetKind::Currency: line += " " + Printable(w.text); break;
             case WidgetKind::FlyIcon:
@@ -223,7 +225,7 @@ CommandOutcome CommandRunner::Run(const Command& c) {
             for (const WidgetInfo& w : d->widgets) {
                 if (w.tag != c.target && w.path != c.target) continue;
                 if (w.kind != WidgetKind::Text && w.kind != WidgetKind::InputField && w.kind != WidgetKind::Badge &&
-                    w.kind != WidgetKind::Countdown)
+                    w.kind != WidgetKind::Countdown && w.kind != WidgetKind::Figure)
                     continue;
                 if (w.text == c.text) return CommandOutcome::Ok;
                 return Fail(fmt::format("expected {} {} to show \"{}\", it shows \"{}\"", FormLabel(c.formId), c.target,

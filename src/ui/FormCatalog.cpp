@@ -15,6 +15,8 @@
 #include "core/launch/LaunchPage.h"
 #include "core/launch/LoadingUI.h"
 #include "core/launch/VideoPlayerUI.h"
+#include "progression/guide/GuideHelperTool.h"
+#include "progression/plot/PlotUI.h"
 #include "progression/tabbar/BottomFunctionBar.h"
 #include "ui/FeedbackUI.h"
 #include "ui/effects/ItemAnimation.h"
@@ -23,6 +25,7 @@
 #include "ui/rewards/GeneralRewardUI.h"
 #include "ui/rewards/RewardFly.h"
 #include "ui/rewards/RewardItemShow.h"
+#include "ui/home/NameUI.h"
 #include "ui/home/SettingDialog.h"
 #include "ui/home/UIFloatForm.h"
 #include "ui/home/UIMainForm.h"
@@ -63,6 +66,10 @@ void RegisterGameFormTemplates() {
     CompanyUpgradeUI::RegisterTemplate();
     // The business map's scene.
     BusinessManager::RegisterScene();
+    NameUI::RegisterTemplate();
+    PlotUI::RegisterTemplate();
+    // The popup queue, the game states and the back key ask the guiding keys.
+    GuideHelperTool::InstallHooks();
     // Flying icons are laid out on the float form's layer as soon as that form exists.
     if (!UIFloatForm::LayerCreated)
         UIFloatForm::LayerCreated = [](Platform::GameObject& layer) { RewardFlyManager::Instance().Init(layer); };

@@ -325,6 +325,10 @@ void UGuiForm::OnDepthChanged(int32_t uiGroupDepth, int32_t depthInUIGroup) {
 
 // ---- UIExtension ----
 
+Platform::RectTransform* UIExtension::GetRectTransform(const Platform::Component* component) {
+    return component ? component->GetComponent<Platform::RectTransform>() : nullptr;
+}
+
 Platform::Routine UIExtension::FadeToAlpha(Platform::ComponentRef<Platform::CanvasGroup> canvasGroup, float alpha,
                                            float duration) {
     Platform::CanvasGroup* group = canvasGroup.Get();

@@ -215,6 +215,8 @@ private:
 
 // Static helpers for fades and scroll snapping.
 struct UIExtension {
+    // The component's node as a UI rectangle, or nullptr.
+    static Platform::RectTransform* GetRectTransform(const Platform::Component* component);
     // Fades a canvas group to `alpha` over `duration` (frame-stepped; ends exactly at `alpha`).
     static Platform::Routine FadeToAlpha(Platform::ComponentRef<Platform::CanvasGroup> canvasGroup, float alpha,
                                          float duration);

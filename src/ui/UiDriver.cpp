@@ -11,6 +11,7 @@
 #include "platform/kernel/Host.h"
 #include "platform/resources/PrefabRegistry.h"
 #include "platform/scene/SceneComponent.h"
+#include "platform/media/SkeletonFigure.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputRouting.h"
 #include "platform/ui/UICanvas.h"
@@ -120,6 +121,10 @@ void Walk(const UGuiForm* form, const GameObject* root, const GameObject& node, 
                 case RedPointType::ExclamationPoint: w.text = "!"; break;
                 default: break;
             }
+        } else if (auto* figure = node.GetComponent<Platform::SkeletonFigure>()) {
+            w.kind = WidgetKind::Figure;
+            if (const Platform::SkeletonData* data = figure->Data()) w.text = data->name;
+            if (auto entry = figure->GetCurrent(0)) w.text += (w.text.empty() ? "" : " ") + entry->Animation();
         } else if (auto* bar = node.GetComponent<ProgressLiner>()) {
             w.kind = WidgetKind::Progress;
             w.value = bar->Percent();

@@ -43,10 +43,12 @@ struct OpenFormInfo {
 // Badge: text is what it shows ("new", the number, "dot", "!", empty for nothing); Progress: value
 // is the bar's fraction; Countdown: text is its time text; Reward: a reward cell, text is its item
 // and amount ("Coin +40"), isOn its claimed mark; Currency: a currency cell, text is its currency
-// and short number ("Cash 2.5K"); FlyIcon: a reward icon in flight, atlas and sprite its icon.
+// and short number ("Cash 2.5K"); FlyIcon: a reward icon in flight, atlas and sprite its icon;
+// Figure: an animated figure, text is its skeleton's name and the animation on track 0
+// ("1_Likability1 Idle").
 // The parts of a reward or currency cell are not listed, nor the fly icons waiting in their pool.
 enum class WidgetKind { Node, Text, Button, Toggle, Slider, InputField, Image, Badge, Progress, Countdown, Reward,
-                        Currency, FlyIcon };
+                        Currency, FlyIcon, Figure };
 
 struct WidgetInfo {
     WidgetKind kind = WidgetKind::Node;
