@@ -1,6 +1,7 @@
 #include "business/map/BusinessMainUI.h"
 
 #include "business/BusinessProxy.h"
+#include "business/activity/ProfitRankForms.h"
 #include "core/data/ProxyManager.h"
 #include "core/framework/RedPointSystem.h"
 #include "platform/ui/UICanvas.h"
@@ -39,6 +40,12 @@ void BusinessMainUI::OnOpen(const std::any& userData) {
     std::vector<CurrencyStruct> row;
     for (GameItemType type : CurrencyTypes) row.emplace_back(type);
     currencies->InitCurrencyGroup(std::move(row), CurrencySpacing);
+    if (profitRankEnter) profitRankEnter->Open();
+}
+
+void BusinessMainUI::OnClose(bool isShutdown, const std::any& userData) {
+    if (profitRankEnter) profitRankEnter->Close();
+    UGuiForm::OnClose(isShutdown, userData);
 }
 
 void BusinessMainUI::RegisterTemplate() {
@@ -51,6 +58,7 @@ void BusinessMainUI::RegisterTemplate() {
             GameObject& profit = UIBuild::Node(root, "ProfitPerSeconds");
             form.profit = profit.AddComponent<ProfitPerSecondsInfo>();
             form.profit->text = &UIBuild::Widget<Text>(profit, "ProfitText");
+            form.profitRankEnter = &ProfitRankEnterButton::Build(UIBuild::Node(root, "EnterButtons"));
         },
         "BusinessMainUI");
 }
@@ -72,5 +80,15 @@ void BusinessEnterButton::Open() {
 }
 
 void BusinessEnterButton::Close() { RedPointSystem::RemoveListener(Constant::RedPointPath::BusinessEnter, TabListener(this)); }
+
+void BusinessEnterTabButton::OnOpen() {
+    FunctionEnterTabButtonBase::OnOpen();
+    if (auto* badge = gameObject()->GetComponent<BusinessEnterButton>()) badge->Open();
+}
+
+void BusinessEnterTabButton::OnClose() {
+    if (auto* badge = gameObject()->GetComponent<BusinessEnterButton>()) badge->Close();
+    FunctionEnterTabButtonBase::OnClose();
+}
 
 }  // namespace QXGame

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/framework/EventManager.h"
+#include "progression/entry/FunctionEnterButton.h"
 #include "ui/GameItemType.h"
 #include "ui/UGuiForm.h"
 
@@ -16,6 +17,7 @@ class Text;
 
 class RedPoint;
 class DynamicCurrencyGroupHelper;
+class ProfitRankEnterButton;
 
 // The total profit per second of a form, kept current by RefreshBusinessTotalProfit (501).
 class ProfitPerSecondsInfo : public Platform::Component, public IUGUIChild {
@@ -43,11 +45,14 @@ public:
 
     DynamicCurrencyGroupHelper* currencies = nullptr;
     ProfitPerSecondsInfo* profit = nullptr;
+    // The profit race's entry, under "EnterButtons".
+    ProfitRankEnterButton* profitRankEnter = nullptr;
 
     static void RegisterTemplate();
 
 protected:
     void OnOpen(const std::any& userData) override;
+    void OnClose(bool isShutdown, const std::any& userData) override;
 };
 
 // The business tab of the bottom bar carries the business badge ("BusinessEnter"): the tab bar
@@ -57,6 +62,13 @@ public:
     RedPoint* redPoint = nullptr;
     void Open();
     void Close();
+};
+
+// The bar's business tab: a tab that opens and closes the business badge on its own object.
+class BusinessEnterTabButton final : public FunctionEnterTabButtonBase {
+public:
+    void OnOpen() override;
+    void OnClose() override;
 };
 
 }  // namespace QXGame

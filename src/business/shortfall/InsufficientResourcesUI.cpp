@@ -1,5 +1,6 @@
 #include "business/shortfall/InsufficientResourcesUI.h"
 
+#include "business/map/BusinessShortfall.h"
 #include "business/shop/ADButton.h"
 #include "core/data/DataTableAccess.h"
 #include "core/data/ProxyManager.h"
@@ -303,6 +304,11 @@ void InsufficientResourcesUI::OnClose(bool isShutdown, const std::any& userData)
 }
 
 void InsufficientResourcesUI::RegisterTemplate() {
+    // The map and the upgrade dialogs send a price they cannot cover here.
+    BusinessShortfall::Opener = [](GameItemType type, std::int64_t currentCount, std::int64_t targetCount,
+                                   std::function<void()> exchangeSuccessAction) {
+        Open(type, currentCount, targetCount, std::move(exchangeSuccessAction));
+    };
     FormTemplates::Register<InsufficientResourcesUI>(
         UIFormType::InsufficientResourcesUI, std::string(AssetPath),
         [](GameObject& root, InsufficientResourcesUI& form) {

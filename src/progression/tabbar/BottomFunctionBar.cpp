@@ -1,5 +1,6 @@
 #include "progression/tabbar/BottomFunctionBar.h"
 
+#include "business/map/BusinessMainUI.h"
 #include "core/states/GameStateManager.h"
 #include "core/states/GameStateServices.h"
 #include "core/tools/DebugTool.h"
@@ -230,7 +231,14 @@ void BottomFunctionTabUI::RegisterTemplate() {
                 lock.SetActive(false);
                 UIBuild::Bind(root, t.tag, tabButton);
 
-                auto* tab = tabButton.gameObject()->AddComponent<FunctionEnterTabButton>();
+                FunctionEnterTabButtonBase* tab = nullptr;
+                if (t.function == UnifyFunctionType::Business) {
+                    // The business tab carries the business badge.
+                    tabButton.gameObject()->AddComponent<BusinessEnterButton>()->redPoint = &badge;
+                    tab = tabButton.gameObject()->AddComponent<BusinessEnterTabButton>();
+                } else {
+                    tab = tabButton.gameObject()->AddComponent<FunctionEnterTabButton>();
+                }
                 tab->unifyFunctionType = t.function;
                 tab->button = ComponentRef<Button>(&tabButton);
                 tab->text = ComponentRef<Text>(&label);
