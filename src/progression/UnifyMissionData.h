@@ -1,7 +1,7 @@
 #pragma once
 // The mission record shared by the main, daily and seven-day missions, and its one progress
 // rule. The first four members are saved ({"id","currentValue","isClaimed","targetValue"}); each
-// family says where its specification comes from and how it saves.
+// family says where its definition comes from and how it saves.
 //
 // Progress: kinds whose UnifyMission row has UseHistoryData read the game's state on every read
 // (a building's level, the highest anchor level, ...) and keep it in currentValue; the others
@@ -24,7 +24,7 @@ struct UnifyMissionData {
     std::int32_t id = 0;
     std::int64_t currentValue = 0;
     bool isClaimed = false;
-    // Copied from the specification when the record is made; never refreshed.
+    // Copied from the definition when the record is made; never refreshed.
     std::int32_t targetValue = 0;
 
     UnifyMissionData() = default;
@@ -39,7 +39,7 @@ struct UnifyMissionData {
     virtual bool IsUseHistoryData() const { return false; }
     virtual std::int32_t TargetValue() const { return targetValue; }
     virtual UnifyMissionType MissionType() const;
-    // The specification from the family's table row; nullptr without a row.
+    // The definition from the family's table row; nullptr without a row.
     virtual const QXGame::UnifyTableMissionData* UnifyTableMissionData() const { return nullptr; }
     // One report: counts it when the kind and data fit and the record is not finished.
     virtual void DoMission(UnifyMissionType type, std::int32_t num, const std::vector<std::int32_t>* datas);
@@ -56,7 +56,7 @@ struct UnifyMissionData {
         return !isClaimed && CurrentValue() >= TargetValue();
     }
 
-    // The specification's parameters; nullptr without a specification.
+    // The definition's parameters; nullptr without a definition.
     const std::vector<std::int32_t>* MissionDatas_Int() const;
     const DRUnifyMission* GetDRUnifyMission() const;
     MissionState CurrentMissionState();

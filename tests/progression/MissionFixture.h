@@ -18,7 +18,7 @@
 
 namespace QXGame::MissionTest {
 
-// A record whose specification is its own (no family table), counting its saves.
+// A record whose definition is its own (no family table), counting its saves.
 struct TestMission : UnifyMissionData {
     QXGame::UnifyTableMissionData spec;
     int saves = 0;
