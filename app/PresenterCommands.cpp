@@ -37,10 +37,12 @@ const std::map<std::string_view, Syntax>& Syntaxes() {
         {"until-form", {CommandKind::UntilForm, {"FORM", "SECONDS"}}},
         {"state", {CommandKind::State, {}}},
         {"items", {CommandKind::Items, {}}},
+        {"sound", {CommandKind::Sound, {}}},
         {"expect-form", {CommandKind::ExpectForm, {"FORM"}}},
         {"expect-no-form", {CommandKind::ExpectNoForm, {"FORM"}}},
         {"expect-state", {CommandKind::ExpectState, {"NAME"}}},
         {"expect-text", {CommandKind::ExpectText, {"FORM", "TAG", "TEXT"}, true}},
+        {"expect-muted", {CommandKind::ExpectMuted, {"GROUP"}}},
         {"expect-fail", {CommandKind::ExpectFail, {"COMMAND"}, true}},
         {"pause", {CommandKind::Pause, {"SECONDS"}}},
         {"help", {CommandKind::Help, {}}},
@@ -193,7 +195,7 @@ ParsedLine ParseCommandLine(std::string_view line) {
             cmd.formId = *id;
         } else if (a == "TAG") {
             cmd.target = word;
-        } else if (a == "NAME") {
+        } else if (a == "NAME" || a == "GROUP") {
             cmd.text = word;
         } else if (a == "on|off") {
             if (word != "on" && word != "off") {

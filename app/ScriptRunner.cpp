@@ -204,6 +204,24 @@ CommandOutcome CommandRunner::Run(const Command& c) {
             for (const ItemLine& i : *items) _out << fmt::format("{:<24} {}\n", i.name, i.count);
             return CommandOutcome::Ok;
         }
+        case CommandKind::Sound: {
+            std::optional<std::vector<SoundGroupLine>> groups = SoundGroups();
+            if (!groups) {
+                _out << "not available\n";
+                return CommandOutcome::Ok;
+            }
+            for (const SoundGroupLine& g : *groups)
+                _out << fmt::format("{:<24} {}\n", g.name, g.muted ? "muted" : "on");
+            return CommandOutcome::Ok;
+        }
+        case CommandKind::ExpectMuted: {
+            std::optional<std::vector<SoundGroupLine>> groups = SoundGroups();
+            if (!groups) return Fail("the sound groups are not available");
+            for (const SoundGroupLine& g : *groups)
+                if (g.name == c.text)
+                    return g.muted ? CommandOutcome::Ok : Fail("expected sound group " + c.text + " to be muted, it is on");
+            return Fail("there is no sound group " + c.text);
+        }
         case CommandKind::ExpectForm:
             if (!_driver.FindForm(c.formId)) return Fail("expected " + FormLabel(c.formId) + " to be open");
             return CommandOutcome::Ok;
