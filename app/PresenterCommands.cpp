@@ -254,6 +254,8 @@ std::string CommandHelp() {
     h += "drag camera DX DY drags the scene's camera (the business map).\n"
          "FORM is a form id or its UIFormType name, or scene (the business map); TAG a binding tag or a node\n"
          "path under the form (under scene: the path from the scene's root, as show scene lists it).\n"
+         "sound lists the sound groups (Music, Sound, UISound, Dubbing), on or muted; expect-muted GROUP\n"
+         "passes when that group is muted.\n"
          "One command moves at most 30 days of game time.\n";
     return h;
 }
