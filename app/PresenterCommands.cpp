@@ -37,10 +37,12 @@ const std::map<std::string_view, Syntax>& Syntaxes() {
         {"until-form", {CommandKind::UntilForm, {"FORM", "SECONDS"}}},
         {"state", {CommandKind::State, {}}},
         {"items", {CommandKind::Items, {}}},
+        {"sound", {CommandKind::Sound, {}}},
         {"expect-form", {CommandKind::ExpectForm, {"FORM"}}},
         {"expect-no-form", {CommandKind::ExpectNoForm, {"FORM"}}},
         {"expect-state", {CommandKind::ExpectState, {"NAME"}}},
         {"expect-text", {CommandKind::ExpectText, {"FORM", "TAG", "TEXT"}, true}},
+        {"expect-muted", {CommandKind::ExpectMuted, {"GROUP"}}},
         {"expect-fail", {CommandKind::ExpectFail, {"COMMAND"}, true}},
         {"pause", {CommandKind::Pause, {"SECONDS"}}},
         {"help", {CommandKind::Help, {}}},
@@ -193,7 +195,7 @@ ParsedLine ParseCommandLine(std::string_view line) {
             cmd.formId = *id;
         } else if (a == "TAG") {
             cmd.target = word;
-        } else if (a == "NAME") {
+        } else if (a == "NAME" || a == "GROUP") {
             cmd.text = word;
         } else if (a == "on|off") {
             if (word != "on" && word != "off") {
@@ -252,6 +254,8 @@ std::string CommandHelp() {
     h += "drag camera DX DY drags the scene's camera (the business map).\n"
          "FORM is a form id or its UIFormType name, or scene (the business map); TAG a binding tag or a node\n"
          "path under the form (under scene: the path from the scene's root, as show scene lists it).\n"
+         "sound lists the sound groups (Music, Sound, UISound, Dubbing), on or muted; expect-muted GROUP\n"
+         "passes when that group is muted.\n"
          "One command moves at most 30 days of game time.\n";
     return h;
 }

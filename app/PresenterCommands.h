@@ -16,7 +16,11 @@
 //   step N                        N frames
 //   until-form FORM SECONDS       step until the form is open, fail after SECONDS
 //   state | items                 the game state; the item counts
+//   sound                         each sound group, on or muted
 //   expect-form FORM | expect-no-form FORM | expect-state NAME | expect-text FORM TAG TEXT
+//                                 (expect-text also reads a currency or reward cell, e.g. "Cash 8.7K";
+//                                 of cells sharing a path, any one showing TEXT passes)
+//   expect-muted GROUP            passes when the sound group (Music, Sound, ...) is muted
 //   expect-fail COMMAND           passes when the command is refused (it prints why)
 //   pause SECONDS                 the app goes to the background for SECONDS and comes back
 //   help | quit
@@ -46,10 +50,12 @@ enum class CommandKind {
     UntilForm,
     State,
     Items,
+    Sound,
     ExpectForm,
     ExpectNoForm,
     ExpectState,
     ExpectText,
+    ExpectMuted,
     ExpectFail,
     Pause,
     Help,

@@ -4,6 +4,8 @@
 
 #include "core/states/GameStateManager.h"
 #include "core/data/ProxyManager.h"
+#include "core/audio/SoundExtension.h"
+#include "platform/framework/GameEntry.h"
 #include "ui/GameItemProxy.h"
 #include "ui/GameItemType.h"
 #include "ui/UIHelper.h"
@@ -42,6 +44,14 @@ std::optional<std::vector<ItemLine>> ItemCounts() {
         const SingleItemData* item = proxy->FindSingleItemData(type);
         lines.push_back({GameItemTypeName(type), item ? item->count : 0});
     }
+    return lines;
+}
+
+std::optional<std::vector<SoundGroupLine>> SoundGroups() {
+    if (!GameEntry::Sound) return std::nullopt;
+    std::vector<SoundGroupLine> lines;
+    for (const std::string& name : GameEntry::Sound->SoundGroupNames())
+        lines.push_back({name, SoundExtension::IsMuted(*GameEntry::Sound, name)});
     return lines;
 }
 

@@ -25,4 +25,11 @@ std::optional<std::string> CurrentGameStateName();
 std::vector<ToastLine> ShownToasts();
 std::optional<std::vector<ItemLine>> ItemCounts();
 
+struct SoundGroupLine {
+    std::string name;
+    bool muted = false;
+};
+// The sound component's groups in the order they were added; none without a sound component.
+std::optional<std::vector<SoundGroupLine>> SoundGroups();
+
 }  // namespace QXGame::App

@@ -204,6 +204,24 @@ CommandOutcome CommandRunner::Run(const Command& c) {
             for (const ItemLine& i : *items) _out << fmt::format("{:<24} {}\n", i.name, i.count);
             return CommandOutcome::Ok;
         }
+        case CommandKind::Sound: {
+            std::optional<std::vector<SoundGroupLine>> groups = SoundGroups();
+            if (!groups) {
+                _out << "not available\n";
+                return CommandOutcome::Ok;
+            }
+            for (const SoundGroupLine& g : *groups)
+                _out << fmt::format("{:<24} {}\n", g.name, g.muted ? "muted" : "on");
+            return CommandOutcome::Ok;
+        }
+        case CommandKind::ExpectMuted: {
+            std::optional<std::vector<SoundGroupLine>> groups = SoundGroups();
+            if (!groups) return Fail("the sound groups are not available");
+            for (const SoundGroupLine& g : *groups)
+                if (g.name == c.text)
+                    return g.muted ? CommandOutcome::Ok : Fail("expected sound group " + c.text + " to be muted, it is on");
+            return Fail("there is no sound group " + c.text);
+        }
         case CommandKind::ExpectForm:
             if (!_driver.FindForm(c.formId)) return Fail("expected " + FormLabel(c.formId) + " to be open");
             return CommandOutcome::Ok;
@@ -222,15 +240,21 @@ CommandOutcome CommandRunner::Run(const Command& c) {
         case CommandKind::ExpectText: {
             std::optional<FormDescription> d = _driver.Describe(c.formId);
             if (!d) return Fail(_driver.WhyNotOpen(c.formId));
+            // Cells made from one template (the currency row, a reward list) share a path: any of
+            // them showing the text passes.
+            const WidgetInfo* first = nullptr;
             for (const WidgetInfo& w : d->widgets) {
                 if (w.tag != c.target && w.path != c.target) continue;
                 if (w.kind != WidgetKind::Text && w.kind != WidgetKind::InputField && w.kind != WidgetKind::Badge &&
-                    w.kind != WidgetKind::Countdown && w.kind != WidgetKind::Figure)
+                    w.kind != WidgetKind::Countdown && w.kind != WidgetKind::Figure && w.kind != WidgetKind::Currency &&
+                    w.kind != WidgetKind::Reward)
                     continue;
                 if (w.text == c.text) return CommandOutcome::Ok;
-                return Fail(fmt::format("expected {} {} to show \"{}\", it shows \"{}\"", FormLabel(c.formId), c.target,
-                                        c.text, w.text));
+                if (!first) first = &w;
             }
+            if (first)
+                return Fail(fmt::format("expected {} {} to show \"{}\", it shows \"{}\"", FormLabel(c.formId), c.target,
+                                        c.text, first->text));
             return Fail(FormLabel(c.formId) + " has no text " + c.target);
         }
         case CommandKind::ExpectFail:

@@ -42,6 +42,10 @@ TEST(PresenterCommandsTest, Parsing) {
          "Settings"},
         {"expect-text SettingUI Title \"\"", true, CommandKind::ExpectText, 10001, "Title", ""},
         {"expect-state GameState_Home", true, CommandKind::ExpectState, 0, "", "GameState_Home"},
+        {"sound", true, CommandKind::Sound, 0, "", ""},
+        {"expect-muted Music", true, CommandKind::ExpectMuted, 0, "", "Music"},
+        {"expect-muted", false, CommandKind::Help, 0, "", ""},
+        {"sound Music", false, CommandKind::Help, 0, "", ""},
         {"toggle SettingUI Music maybe", false, CommandKind::Help, 0, "", ""},
         {"click SettingUI", false, CommandKind::Help, 0, "", ""},
         {"click NoSuchForm X", false, CommandKind::Help, 0, "", ""},
@@ -351,6 +355,22 @@ namespace QXGame::App {
 namespace {
 
 // A toast form of the test's own (its pooled text is not needed to say what it shows).
+// Cells made from one template share a path (the currency row): expect-text passes when any
+// of them shows the text, and a text none shows still fails.
+TEST_F(PresenterScriptTest, ExpectTextFindsTheCellOfASharedPath) {
+    UIComponentExtend::OpenUIForm(*ui, 10005);
+    ASSERT_EQ(Run("until-form UIMainForm 1\n"), 0) << out.str();
+    Platform::GameObject& root = *driver->FindForm(10005)->gameObject();
+    Platform::UIBuild::Widget<Platform::Text>(root, "Cell", "Cash 10");
+    // A second child of the same name (UIBuild would reuse the first).
+    Platform::GameObject& twin = *root.GetScene().Create("Cell", root.Ref()).Get();
+    twin.AddComponent<Platform::RectTransform>();
+    twin.AddComponent<Platform::Text>("Diamond 3");
+    EXPECT_EQ(Run("expect-text UIMainForm Cell \"Diamond 3\"\nexpect-text UIMainForm Cell \"Cash 10\"\n"), 0) << out.str();
+    EXPECT_EQ(Run("expect-text UIMainForm Cell \"Coin 0\"\n"), 1) << out.str();
+    EXPECT_NE(out.str().find("it shows \"Cash 10\""), std::string::npos) << out.str();
+}
+
 TEST_F(PresenterScriptTest, PrintsEachToastOnceWhileItIsUp) {
     Testing::TestForm toast(10004, "Toast", false, true);
     toast.registered = false;
