@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include <fmt/core.h>
+
 #include "core/states/GameStateManager.h"
 #include "core/data/ProxyManager.h"
 #include "ui/GameItemProxy.h"
 #include "ui/GameItemType.h"
 #include "ui/UIHelper.h"
 #include "ui/popup/Toast.h"
+#include "platform/kernel/Host.h"
 
 namespace QXGame::App {
 
@@ -43,6 +46,15 @@ std::optional<std::vector<ItemLine>> ItemCounts() {
         lines.push_back({GameItemTypeName(type), item ? item->count : 0});
     }
     return lines;
+}
+
+std::optional<std::string> MapCameraPosition() {
+    Platform::Host* host = Platform::Host::Current();
+    if (!host) return std::nullopt;
+    Platform::GameObject* camera = host->Scene().Find("BusinessScene/Main Camera").Get();
+    if (!camera) return std::nullopt;
+    const Platform::Vec3 p = camera->Position();
+    return fmt::format("{:.2f} {:.2f}", p.x, p.y);
 }
 
 }  // namespace QXGame::App
