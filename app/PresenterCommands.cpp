@@ -251,7 +251,8 @@ ParsedLine ParseCommandLine(std::string_view line) {
 std::string CommandHelp() {
     std::string h = "commands:\n";
     for (const auto& [name, syntax] : Syntaxes()) h += "  " + Usage(name, syntax) + "\n";
-    h += "drag camera DX DY drags the scene's camera (the business map).\n"
+    h += "drag camera DX DY drags the scene's camera (the business map); show scene ends with its\n"
+         "position, and expect-text scene camera \"X Y\" checks it.\n"
          "FORM is a form id or its UIFormType name, or scene (the business map); TAG a binding tag or a node\n"
          "path under the form (under scene: the path from the scene's root, as show scene lists it).\n"
          "sound lists the sound groups (Music, Sound, UISound, Dubbing), on or muted; expect-muted GROUP\n"

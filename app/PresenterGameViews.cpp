@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/core.h>
+
 #include "core/states/GameStateManager.h"
 #include "core/data/ProxyManager.h"
 #include "core/audio/SoundExtension.h"
@@ -10,6 +12,7 @@
 #include "ui/GameItemType.h"
 #include "ui/UIHelper.h"
 #include "ui/popup/Toast.h"
+#include "platform/kernel/Host.h"
 
 namespace QXGame::App {
 
@@ -53,6 +56,15 @@ std::optional<std::vector<SoundGroupLine>> SoundGroups() {
     for (const std::string& name : GameEntry::Sound->SoundGroupNames())
         lines.push_back({name, SoundExtension::IsMuted(*GameEntry::Sound, name)});
     return lines;
+}
+
+std::optional<std::string> MapCameraPosition() {
+    Platform::Host* host = Platform::Host::Current();
+    if (!host) return std::nullopt;
+    Platform::GameObject* camera = host->Scene().Find("BusinessScene/Main Camera").Get();
+    if (!camera) return std::nullopt;
+    const Platform::Vec3 p = camera->Position();
+    return fmt::format("{:.2f} {:.2f}", p.x, p.y);
 }
 
 }  // namespace QXGame::App

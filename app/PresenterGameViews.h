@@ -24,6 +24,9 @@ std::optional<std::string> CurrentGameStateName();
 // The toasts up now, oldest first.
 std::vector<ToastLine> ShownToasts();
 std::optional<std::vector<ItemLine>> ItemCounts();
+// Where the business map's camera is ("X Y" in world units); none while the map is not loaded.
+// The markers keep their places on the map, so only this shows that a drag moved the view.
+std::optional<std::string> MapCameraPosition();
 
 struct SoundGroupLine {
     std::string name;

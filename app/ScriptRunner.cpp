@@ -126,6 +126,8 @@ CommandOutcome CommandRunner::Show(int32_t formId) {
         }
         _out << line << "\n";
     }
+    if (formId == UiDriver::kSceneView)
+        if (std::optional<std::string> camera = MapCameraPosition()) _out << "  camera  " << *camera << "\n";
     return CommandOutcome::Ok;
 }
 
@@ -240,6 +242,12 @@ CommandOutcome CommandRunner::Run(const Command& c) {
         case CommandKind::ExpectText: {
             std::optional<FormDescription> d = _driver.Describe(c.formId);
             if (!d) return Fail(_driver.WhyNotOpen(c.formId));
+            if (c.formId == UiDriver::kSceneView && c.target == "camera") {
+                const std::optional<std::string> camera = MapCameraPosition();
+                if (!camera) return Fail("the scene has no map camera");
+                if (*camera == c.text) return CommandOutcome::Ok;
+                return Fail(fmt::format("expected the map camera at \"{}\", it is at \"{}\"", c.text, *camera));
+            }
             // Cells made from one template (the currency row, a reward list) share a path: any of
             // them showing the text passes.
             const WidgetInfo* first = nullptr;
