@@ -225,7 +225,7 @@ CommandOutcome CommandRunner::Run(const Command& c) {
             for (const WidgetInfo& w : d->widgets) {
                 if (w.tag != c.target && w.path != c.target) continue;
                 if (w.kind != WidgetKind::Text && w.kind != WidgetKind::InputField && w.kind != WidgetKind::Badge &&
-                    w.kind != WidgetKind::Countdown && w.kind != WidgetKind::Figure)
+                    w.kind != WidgetKind::Countdown && w.kind != WidgetKind::Figure && w.kind != WidgetKind::Currency)
                     continue;
                 if (w.text == c.text) return CommandOutcome::Ok;
                 return Fail(fmt::format("expected {} {} to show \"{}\", it shows \"{}\"", FormLabel(c.formId), c.target,
