@@ -56,6 +56,11 @@ GameObject& FormRoot(GameObject& root) {
     auto* rect = root.GetComponent<RectTransform>();
     if (!rect) rect = root.AddComponent<RectTransform>();
     rect->sizeDelta = {1080.0f, 1920.0f};
+    // A dimmed full-screen backing under the panel: taps outside the panel must not reach the
+    // investment road below (a step bought there would run under the open event).
+    auto& mask = UIBuild::Widget<Platform::Image>(root, "Mask");
+    mask.SetColor(Platform::Color{0.0f, 0.0f, 0.0f, 0.7f});
+    mask.GetComponent<RectTransform>()->sizeDelta = {1080.0f, 1920.0f};
     return root;
 }
 

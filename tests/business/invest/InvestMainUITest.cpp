@@ -202,6 +202,13 @@ TEST_F(InvestMainUITest, EachStepPaysItsPointRewardAndShowsItWhenTheAnimationEnd
         }
         StepSeconds(0.3);
         EXPECT_EQ(!RewardFlyManager::Instance().FlyingElements().empty(), c.flies);
+        if (c.opens) {
+            // The event dialog covers the road: no step is bought underneath it.
+            SetCount(T::Cash, kLevel1Price);
+            const std::int32_t steps = Data().investTimes;
+            EXPECT_FALSE(Tap(kMain, "InvestButton").Accepted());
+            EXPECT_EQ(Data().investTimes, steps);
+        }
         StepSeconds(3.0);
         for (int32_t id : {kChoose, kDispatch}) UIComponentExtend::CloseUIForm(*ui, id);
         CloseMain();
