@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TableRows.h"
 #include "anchors_live/AnchorProxy.h"
 #include "anchors_live/LiveProxy.h"
 #include "business/BusinessProxy.h"
@@ -138,16 +139,11 @@ protected:
 
     template <class Row>
     Platform::DataTable<Row>& Table() {
-        if (auto* table = tables->GetDataTable<Row>()) return *table;
-        return *tables->CreateDataTable<Row>(nullptr);
+        return Testing::TableIn<Row>(*tables);
     }
     template <class Row>
     void AddRows(std::initializer_list<Row> rows) {
-        Platform::DataTable<Row>& table = Table<Row>();
-        for (Row row : rows) {
-            std::string error;
-            ASSERT_TRUE(table.AddDataRow(std::move(row), error)) << error;
-        }
+        Testing::AddRowsTo<Row>(*tables, rows);
     }
 
     static DRGameItem ItemRow(T type, std::vector<std::int32_t> kinds, std::int32_t diamonds, std::int32_t ad,

@@ -41,6 +41,7 @@
 #include "progression/UnifyFunctionUnlockProxy.h"
 #include "progression/UnifyMissionManager.h"
 #include "support/HostFixture.h"
+#include "support/TableRows.h"
 #include "tables/DataTableExtension.h"
 #include "ui/GameItemManager.h"
 #include "ui/GameItemProxy.h"
@@ -107,16 +108,11 @@ protected:
 
     template <class Row>
     Platform::DataTable<Row>& Table() {
-        if (auto* table = tables->GetDataTable<Row>()) return *table;
-        return *tables->CreateDataTable<Row>(nullptr);
+        return Testing::TableIn<Row>(*tables);
     }
     template <class Row>
     void AddRows(std::initializer_list<Row> rows) {
-        Platform::DataTable<Row>& table = Table<Row>();
-        for (Row row : rows) {
-            std::string error;
-            ASSERT_TRUE(table.AddDataRow(std::move(row), error)) << error;
-        }
+        Testing::AddRowsTo<Row>(*tables, rows);
     }
 
     // Loads these tables from the sources the game ships (data/tables) in place of hand-made rows.
