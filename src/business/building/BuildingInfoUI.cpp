@@ -154,7 +154,7 @@ void BuildingInfoUI::OpenUI(BuildingType buildingType) { BusinessUI::OpenForBuil
 
 BuildingInfoUI::BuildingInfoUI() {
     RegisterClick("Close", [this] { Close(); });
-    RegisterClick("BackGround", [this] { Close(); });
+    RegisterClick("Background", [this] { Close(); });
     RegisterClick("UpgradeButton", [this] {
         BusinessUI::PlaySound(82000);
         BuildingUpgradeUI::OpenUI(_type);
@@ -396,7 +396,7 @@ void BuildingInfoAnchorSelectUI::OpenUI() {
 
 BuildingInfoAnchorSelectUI::BuildingInfoAnchorSelectUI() {
     RegisterClick("Close", [this] { Close(); });
-    RegisterClick("BackGround", [this] { Close(); });
+    RegisterClick("Background", [this] { Close(); });
 }
 
 std::vector<BuildingInfoAnchorSelectCell*> BuildingInfoAnchorSelectUI::Cells() const {

@@ -45,14 +45,10 @@ inline Platform::Text* TextAt(Platform::GameObject& parent, std::string_view pat
 }
 
 // The frame of a business dialog: its canvas, the background and close buttons (bound
-// "BackGround" and "Close") and the panel that pops; returns the panel.
+// "Background" and "Close") and the panel that pops; returns the panel.
 inline Platform::GameObject& BuildDialogFrame(Platform::GameObject& root, ScaleDialog& form) {
     root.AddComponent<Platform::Canvas>();
-    BoundButton(root, "BackGround", "BackGround");
-    Platform::GameObject& panel = Platform::UIBuild::Node(root, "panel");
-    form.panel = panel.Ref();
-    BoundButton(root, "panel/Close", "Close");
-    return panel;
+    return ScaleDialog::BuildFrame(root, form);
 }
 
 // Opens a dialog about one building: its type in the bag under "BuildingTypeTag".

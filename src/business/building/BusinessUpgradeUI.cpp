@@ -63,7 +63,7 @@ void BuildingUpgradeUI::OpenUI(BuildingType buildingType) {
 
 BuildingUpgradeUI::BuildingUpgradeUI() {
     RegisterClick("Close", [this] { Close(); });
-    RegisterClick("BackGround", [this] { Close(); });
+    RegisterClick("Background", [this] { Close(); });
     RegisterClick("UpgradeButton", [this] { OnClickUpgrade(); });
 }
 
@@ -140,7 +140,7 @@ void BuildingUpgradeUI::OnClickUpgrade() {
 
 CompanyUpgradeUI::CompanyUpgradeUI() {
     RegisterClick("Close", [this] { Close(); });
-    RegisterClick("BackGround", [this] { Close(); });
+    RegisterClick("Background", [this] { Close(); });
     RegisterClick("UpgradeButton", [this] { OnClickUpgrade(); });
 }
 
