@@ -124,7 +124,9 @@ TEST_F(ProfitRankServerTest, AClaimWithoutARankFetchesItFirst) {
         Record().endTimeStamp = TimeManager::NowTimeStampSeconds() - 1;
         Record().CheckAndAutoRefreshState();
         ASSERT_EQ(Record().State(), TimeLimitActivityState::End);
-        if (!serverAnswers) server->FailNext(GameServerFault::Refuse, 1, "/activity/tokens/rank-list");
+        // Both taps ask for the rank, so both asks fail: with only one failing, whichever answer
+        // came back first would decide the prize.
+        if (!serverAnswers) server->FailNext(GameServerFault::Refuse, 2, "/activity/tokens/rank-list");
         const std::int64_t before = Count(GameItemType::Diamond);
         Record().GetRankReward();
         Record().GetRankReward();  // a second tap while the rank is on its way
