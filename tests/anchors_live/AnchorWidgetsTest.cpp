@@ -1,5 +1,6 @@
 // The anchor widgets: the figure's loading (cached, replaced, unloaded when it arrives after the
-// form closed) and its touch reaction; the art names of the icons; the fragment progress.
+// form closed) and its touch reaction; the art names of the icons; the style tags with their
+// bubbles and the pooled row of dancing tags; the fragment progress.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIBuild.h"
 #include "ui/ProgressLiner.h"
+#include "ui/widgets/UniversalBubble.h"
 
 namespace QXGame {
 namespace {
@@ -212,6 +214,48 @@ TEST_F(AnchorWidgetsTest, IconsTakeTheirArtByRarityAndId) {
     EXPECT_EQ(colour->nameText.Get()->GetText(), "Rina");
     colour->SetAlpha(0.25f);
     EXPECT_FLOAT_EQ(colour->nameText.Get()->Alpha(), 0.25f);
+}
+
+TEST_F(AnchorWidgetsTest, StyleTagsShowTheirStyleAndABubbleOnlyWhenTapped) {
+    Platform::GameObject& root = *GetScene().Create("Tags").Get();
+    PersonalTagsIcon& personal = PersonalTagsIcon::Build(UIBuild::Node(root, "Personal"));
+    for (const char* m : {"Cute", "Elegant", "Sexy", "Dynamic"})
+        personal.textColors.push_back(std::make_shared<Platform::Material>(Platform::Material{m, {}, {}}));
+    personal.Init(2);
+    EXPECT_EQ(personal.icon.Get()->SpriteName(), "style-bg_2");
+    EXPECT_EQ(personal.icon.Get()->AtlasName(), "LiveModule/LiveTag");
+    EXPECT_EQ(personal.nameText.Get()->GetText(), "Elegant");
+    EXPECT_EQ(personal.nameText.Get()->GetMaterial(), personal.textColors[1]);
+    EXPECT_FALSE(personal.bubble.Get()->IsShow());
+    personal.button.Get()->onClick.Invoke();
+    EXPECT_TRUE(personal.bubble.Get()->IsShow());
+    EXPECT_EQ(personal.bubbleTextView.Get()->GetText(), personal.BubbleText());
+
+    DacingStyleTag& dancing = DacingStyleTag::Build(UIBuild::Node(root, "Dancing"));
+    dancing.Init(5);
+    EXPECT_EQ(dancing.icon.Get()->SpriteName(), "icon_DancingStyle_5");
+    EXPECT_FALSE(dancing.bubble.Get()->IsShow());
+}
+
+TEST_F(AnchorWidgetsTest, TheTagRowHoldsOneTagPerDancingStyleAndGivesThemBackForTheNextAnchor) {
+    Platform::GameObject& root = *GetScene().Create("TagInfo").Get();
+    AnchorTagInfo& info = AnchorTagInfo::Build(root);
+    info.Init(Owned(6));  // Cute; Daily and Party
+    ASSERT_EQ(info.DacingStyleTags().size(), 2u);
+    EXPECT_EQ(info.DacingStyleTags()[0]->icon.Get()->SpriteName(), "icon_DancingStyle_1");
+    EXPECT_EQ(info.DacingStyleTags()[1]->icon.Get()->SpriteName(), "icon_DancingStyle_3");
+    EXPECT_EQ(info.DacingStyleTags()[0]->gameObject()->Parent(), info.rowContainer.Get());
+    EXPECT_EQ(info.personalTagsIcon.Get()->icon.Get()->SpriteName(), "style-bg_1");
+    DacingStyleTag* first = info.DacingStyleTags()[0];
+
+    info.Init(Owned(7));  // Elegant; Summer
+    ASSERT_EQ(info.DacingStyleTags().size(), 1u);
+    EXPECT_EQ(info.DacingStyleTags()[0]->icon.Get()->SpriteName(), "icon_DancingStyle_2");
+    EXPECT_EQ(info.personalTagsIcon.Get()->icon.Get()->SpriteName(), "style-bg_2");
+    EXPECT_EQ(info.DacingStyleTags()[0], first) << "the tag given back is taken again";
+    std::size_t inRow = 0;
+    inRow = info.rowContainer.Get()->Children().size();
+    EXPECT_EQ(inRow, 1u) << "the old tags left the row";
 }
 
 TEST_F(AnchorWidgetsTest, TheFragmentProgressComparesHeldFragmentsWithTheNextLevel) {

@@ -3,6 +3,11 @@
 #include <fmt/format.h>
 
 #include "anchors_live/AnchorModel.h"
+#include "anchors_live/AnchorProxy.h"
+#include "core/data/ProxyManager.h"
+#include "core/framework/UIUtility.h"
+#include "core/states/GameStateManager.h"
+#include "core/states/GameStates.h"
 #include "core/data/DataTableAccess.h"
 #include "platform/framework/GameEntry.h"
 #include "platform/resources/ResourceAsset.h"
@@ -10,9 +15,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIBuild.h"
 #include "tables/AnchorTypeNames.h"
+#include "platform/resources/TextFormat.h"
 #include "tables/AtlasID.h"
+#include "tables/LocalizationUtils.h"
 #include "ui/ProgressLiner.h"
+#include "ui/UIFormType.h"
 #include "ui/sprites/SpriteAtlasManager.h"
+#include "ui/widgets/UniversalBubble.h"
 
 namespace QXGame {
 
@@ -187,6 +196,129 @@ void SetNameColor::Init(std::int32_t rarity, std::string text) {
 
 void SetNameColor::SetAlpha(float alpha) {
     if (Platform::Text* t = nameText.Get()) t->SetAlpha(alpha);
+}
+
+// ---- name, profession and style tags ----
+
+void AnchorStyleShow::Init(const AnchorData& anchorData) {
+    const DRAnchor* row = anchorData.GetDRAnchor();
+    if (AnchorRarityInfo* rarity = rarityInfo.Get()) rarity->Init(row ? row->Rarity : 0, 0.5f);
+    if (Platform::Text* t = nameText.Get()) t->SetText(anchorData.GetAnchorLocationName());
+}
+
+AnchorProfessionTag& AnchorProfessionTag::Build(Platform::GameObject& node) {
+    auto* self = node.AddComponent<AnchorProfessionTag>();
+    self->text = &UIBuild::Widget<Platform::Text>(node, "Text");
+    auto& press = UIBuild::Widget<Platform::Button>(node, "Button");
+    self->button = &press;
+    Platform::ComponentRef<AnchorProfessionTag> ref(self);
+    press.onClick.AddListener([ref] {
+        if (AnchorProfessionTag* tag = ref.Get()) tag->OnClick();
+    });
+    return *self;
+}
+
+void AnchorProfessionTag::Init(const AnchorData& anchorData) {
+    _anchorId = anchorData.id;
+    if (Platform::Text* t = text.Get()) t->SetText(anchorData.GetProfessionName());
+}
+
+void AnchorProfessionTag::OnClick() {
+    if (_anchorId <= 0) return;
+    if (auto* anchors = ProxyManager::AnchorProxy()) anchors->SelectCharacter(_anchorId);
+    GameStateManager::ChangeGameState<GameState_Anchor>({}, ChangeGameStateData::Create({}, UIFormType::AnchorDetailUI));
+}
+
+void StyleTagBase::BuildParts(Platform::GameObject& node) {
+    icon = &UIBuild::Widget<Platform::Image>(node, "Icon");
+    auto& press = UIBuild::Widget<Platform::Button>(node, "Button");
+    button = &press;
+    auto& helper = UIBuild::Widget<UniversalShowBubbleHelper>(node, "Bubble");
+    bubble = &helper;
+    bubbleTextView = &UIBuild::Widget<Platform::Text>(node, "Bubble/Text");
+    helper.ResetDefault();
+    Platform::ComponentRef<StyleTagBase> ref(this);
+    press.onClick.AddListener([ref] {
+        if (StyleTagBase* tag = ref.Get()) tag->ShowBubble();
+    });
+}
+
+void StyleTagBase::ResetBubble() {
+    if (UniversalShowBubbleHelper* b = bubble.Get()) b->ResetDefault();
+}
+
+void StyleTagBase::ShowBubble() {
+    if (Platform::Text* t = bubbleTextView.Get()) t->SetText(bubbleText);
+    // Shown until the next tap anywhere.
+    if (UniversalShowBubbleHelper* b = bubble.Get()) b->Show(-1.0f);
+}
+
+PersonalTagsIcon& PersonalTagsIcon::Build(Platform::GameObject& node) {
+    auto* self = node.AddComponent<PersonalTagsIcon>();
+    self->BuildParts(node);
+    self->nameText = &UIBuild::Widget<Platform::Text>(node, "Name");
+    return *self;
+}
+
+void PersonalTagsIcon::Init(std::int32_t personalStyle) {
+    if (Platform::Image* i = icon.Get()) ImageExtension::SetSprite(*i, AtlasID::LiveTag, "style-bg_" + std::to_string(personalStyle));
+    if (Platform::Text* t = nameText.Get()) {
+        if (personalStyle >= 1 && static_cast<std::size_t>(personalStyle) <= textColors.size())
+            t->SetMaterial(textColors[static_cast<std::size_t>(personalStyle - 1)]);
+        t->SetText(PersonalStyleName(personalStyle));
+    }
+    const auto* anchors = ProxyManager::AnchorProxy();
+    bubbleText = Platform::TextFormat::Format(LocalizationUtils::GetString(97, "{0}"),
+                                              anchors ? anchors->GetPersonalStyleText(personalStyle) : std::string());
+    ResetBubble();
+}
+
+DacingStyleTag& DacingStyleTag::Build(Platform::GameObject& node) {
+    auto* self = node.AddComponent<DacingStyleTag>();
+    self->BuildParts(node);
+    return *self;
+}
+
+void DacingStyleTag::Init(std::int32_t dancingStyle) {
+    if (Platform::Image* i = icon.Get())
+        ImageExtension::SetSprite(*i, AtlasID::LiveTag, "icon_DancingStyle_" + std::to_string(dancingStyle));
+    const auto* anchors = ProxyManager::AnchorProxy();
+    bubbleText = Platform::TextFormat::Format(LocalizationUtils::GetString(96, "{0}"),
+                                              anchors ? anchors->GetDancingStyleText(dancingStyle) : std::string());
+    ResetBubble();
+}
+
+AnchorTagInfo& AnchorTagInfo::Build(Platform::GameObject& node) {
+    auto* self = node.AddComponent<AnchorTagInfo>();
+    self->personalTagsIcon = &PersonalTagsIcon::Build(UIBuild::Node(node, "PersonalTag"));
+    self->rowContainer = UIBuild::Node(node, "DancingTags").Ref();
+    auto& pool = UIBuild::Widget<AttachParentPrefabPool>(node, "Pool");
+    pool.AddTemplate("DacingStyleTag", [](Platform::GameObject& view) { DacingStyleTag::Build(view); });
+    self->pool = &pool;
+    return *self;
+}
+
+void AnchorTagInfo::Init(const AnchorData& anchorData) {
+    if (PersonalTagsIcon* personal = personalTagsIcon.Get()) personal->Init(anchorData.GetPersonalStyle());
+    ResetDefault();
+    AttachParentPrefabPool* views = pool.Get();
+    Platform::GameObject* row = rowContainer.Get();
+    const DRAnchor* anchorRow = anchorData.GetDRAnchor();
+    if (!views || !row || !anchorRow) return;
+    for (std::int32_t style : anchorRow->DancingStyle) {
+        DacingStyleTag* tag = views->Spawn<DacingStyleTag>(0, row);
+        if (!tag) continue;
+        tag->Init(style);
+        dacingStyleTags.push_back(tag);
+    }
+    UIUtility::Horizontal(dacingStyleTags, TextAnchor::MiddleLeft, 3.0f);
+}
+
+void AnchorTagInfo::ResetDefault() {
+    if (dacingStyleTags.empty()) return;
+    if (AttachParentPrefabPool* views = pool.Get())
+        for (DacingStyleTag* tag : dacingStyleTags) views->DeSpawn(0, tag);
+    dacingStyleTags.clear();
 }
 
 void AnchorUpgradeProgress::Init(AnchorData& anchorData) {

@@ -1,13 +1,16 @@
 #pragma once
 // Small views of one anchor that many forms place: her animated figure, head icon, fragment
-// icon, rarity icon, name art, name in the rarity's colour and the fragment progress toward her
-// next level. Their references are set by the form layouts (or by Build where a widget builds
+// icon, rarity icon, name art, name in the rarity's colour, profession, personal-style and
+// dancing-style tags with their explanation bubbles and the fragment progress toward her next
+// level. Their references are set by the form layouts (or by Build where a widget builds
 // its own parts). Art names:
 //   head icon       "Anchor/Icon"           Anchor_<id>
 //   name art        "Anchor/AnchorName"     Name_<id>
 //   rarity icon     "Anchor/RarityIcon"     R, SR, SSR
 //   fragment frame  "GameItem/GameItemIcon" <rarity>Fragments
 //   icon frame      "LiveModule/LiveIcon"   AnchorSelectBackGround_<rarity>
+//   personal tag    "LiveModule/LiveTag"    style-bg_<PersonalStyle>
+//   dancing tag     "LiveModule/LiveTag"    icon_DancingStyle_<DancingStyle>
 //   figure          Assets/RawAsset/Spines/PlayerRole/<N>/<N>_LikabilityPP/<N>_LikabilityPP_SkeletonData.asset
 //                   (N the AnchorType name, PP the clothes' path id in two digits)
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include "platform/ui/Material.h"
 #include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
+#include "core/framework/AttachParentPrefabPool.h"
 #include "tables/DataRows.h"
 #include "ui/GameItemType.h"
 
@@ -29,6 +33,7 @@ namespace QXGame {
 
 struct AnchorData;
 class ProgressLiner;
+class UniversalShowBubbleHelper;
 
 namespace Platform {
 class Asset;
@@ -123,6 +128,85 @@ public:
     Platform::ComponentRef<Platform::Text> nameText;
     void Init(std::int32_t rarity, std::string text);
     void SetAlpha(float alpha);
+};
+
+// The rarity icon (centred) and the anchor's localized name.
+class AnchorStyleShow : public Platform::Component {
+public:
+    Platform::ComponentRef<AnchorRarityInfo> rarityInfo;
+    Platform::ComponentRef<Platform::Text> nameText;
+    void Init(const AnchorData& anchorData);
+};
+
+// The anchor's profession; a tap opens her detail form in the anchor state.
+class AnchorProfessionTag : public Platform::Component {
+public:
+    Platform::ComponentRef<Platform::Text> text;
+    Platform::ComponentRef<Platform::Button> button;
+    // The text, and the button wired to this tag's anchor.
+    static AnchorProfessionTag& Build(Platform::GameObject& node);
+    void Init(const AnchorData& anchorData);
+    std::int32_t AnchorId() const { return _anchorId; }
+
+private:
+    void OnClick();
+    std::int32_t _anchorId = 0;
+};
+
+// A tag whose button shows its explanation bubble until the next tap.
+class StyleTagBase : public Platform::Component, public IObjectPrefab {
+public:
+    Platform::ComponentRef<Platform::Image> icon;
+    Platform::ComponentRef<Platform::Button> button;
+    Platform::ComponentRef<UniversalShowBubbleHelper> bubble;
+    Platform::ComponentRef<Platform::Text> bubbleTextView;
+    const std::string& BubbleText() const { return bubbleText; }
+    void Spawn() override {}
+    void DeSpawn() override {}
+
+protected:
+    // Image, button, bubble (hidden) and its text under `node`, the button wired to ShowBubble.
+    void BuildParts(Platform::GameObject& node);
+    void ResetBubble();
+    void ShowBubble();
+    std::string bubbleText;
+};
+
+// The personal-style tag: its frame, the style's name in the style's colour (one font material
+// per style 1 to 4) and key 97's explanation.
+class PersonalTagsIcon : public StyleTagBase {
+public:
+    std::vector<std::shared_ptr<const Platform::Material>> textColors;
+    Platform::ComponentRef<Platform::Text> nameText;
+    static PersonalTagsIcon& Build(Platform::GameObject& node);
+    void Init(std::int32_t personalStyle);
+};
+
+// The dancing-style tag: its icon and key 96's explanation.
+class DacingStyleTag : public StyleTagBase {
+public:
+    static DacingStyleTag& Build(Platform::GameObject& node);
+    void Init(std::int32_t dancingStyle);
+};
+
+// The anchor's personal tag and a row of her dancing tags (pooled, template 0).
+class AnchorTagInfo : public Platform::Component {
+public:
+    Platform::ComponentRef<PersonalTagsIcon> personalTagsIcon;
+    Platform::GameObjectRef rowContainer;
+    Platform::ComponentRef<AttachParentPrefabPool> pool;
+    // The personal tag, the row and a pool whose template 0 is the dancing tag.
+    static AnchorTagInfo& Build(Platform::GameObject& node);
+    void Init(const AnchorData& anchorData);
+    // The dancing tags go back to the pool.
+    void ResetDefault();
+    const std::vector<DacingStyleTag*>& DacingStyleTags() const { return dacingStyleTags; }
+
+protected:
+    void OnDestroy() override { dacingStyleTags.clear(); }
+
+private:
+    std::vector<DacingStyleTag*> dacingStyleTags;
 };
 
 // Fragments held against those the next level needs.
