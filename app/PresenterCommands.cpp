@@ -45,6 +45,7 @@ const std::map<std::string_view, Syntax>& Syntaxes() {
         {"expect-muted", {CommandKind::ExpectMuted, {"GROUP"}}},
         {"expect-fail", {CommandKind::ExpectFail, {"COMMAND"}, true}},
         {"pause", {CommandKind::Pause, {"SECONDS"}}},
+        {"clipboard", {CommandKind::Clipboard, {}, true}},
         {"help", {CommandKind::Help, {}}},
         {"quit", {CommandKind::Quit, {}}},
     };
@@ -244,6 +245,11 @@ ParsedLine ParseCommandLine(std::string_view line) {
         }
         ++next;
     }
+    // The device clipboard: `clipboard TEXT` sets it (the rest of the line), `clipboard` prints it.
+    if (cmd.kind == CommandKind::Clipboard) {
+        cmd.on = given > 0;
+        if (cmd.on) cmd.text = RestOfLine(line, 1);
+    }
     out.command = cmd;
     return out;
 }
@@ -257,6 +263,7 @@ std::string CommandHelp() {
          "path under the form (under scene: the path from the scene's root, as show scene lists it).\n"
          "sound lists the sound groups (Music, Sound, UISound, Dubbing), on or muted; expect-muted GROUP\n"
          "passes when that group is muted.\n"
+         "clipboard TEXT sets the device clipboard (the rest of the line); clipboard alone prints it.\n"
          "One command moves at most 30 days of game time.\n";
     return h;
 }

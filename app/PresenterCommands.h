@@ -23,6 +23,8 @@
 //   expect-muted GROUP            passes when the sound group (Music, Sound, ...) is muted
 //   expect-fail COMMAND           passes when the command is refused (it prints why)
 //   pause SECONDS                 the app goes to the background for SECONDS and comes back
+//   clipboard [TEXT]              sets the device clipboard to TEXT (the rest of the line), or
+//                                 prints what it holds
 //   help | quit
 // FORM may also be `scene`: the loaded scenes' world (the business map), whose nodes a TAG names
 // by their path from the scene's root, as `show scene` lists them.
@@ -58,6 +60,7 @@ enum class CommandKind {
     ExpectMuted,
     ExpectFail,
     Pause,
+    Clipboard,
     Help,
     Quit,
 };
@@ -67,7 +70,7 @@ struct Command {
     int32_t formId = 0;
     std::string target;  // tag or node path
     std::string text;    // type / expect-text / expect-state
-    bool on = false;     // toggle
+    bool on = false;     // toggle; clipboard: a text was given
     double number = 0;   // seconds, slider value
     int64_t frames = 0;  // step
     float dx = 0.0f, dy = 0.0f;  // drag

@@ -272,6 +272,14 @@ CommandOutcome CommandRunner::Run(const Command& c) {
             if (r == CommandOutcome::Ok) _out << fmt::format("back after {:g} s in the background\n", c.number);
             return r;
         }
+        case CommandKind::Clipboard:
+            if (c.on) {
+                _driver.Host().Clipboard().Set(c.text);
+                _out << "the clipboard holds " << c.text.size() << " bytes\n";
+            } else {
+                _out << _driver.Host().Clipboard().Get() << "\n";
+            }
+            return CommandOutcome::Ok;
         case CommandKind::Help:
             _out << CommandHelp();
             return CommandOutcome::Ok;

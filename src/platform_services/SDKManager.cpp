@@ -20,4 +20,8 @@ void SDKManager::ShowRewardVideo(const std::string& placementID, std::function<v
     YieldHelper::CallAfterOneFrame(std::move(onReward));
 }
 
+void SDKManager::ShowADDebug() {
+    Platform::EngineLog::Info("SDKManager.ShowADDebug: no ad network in this build, so there is no debugger to show");
+}
+
 }  // namespace QXGame

@@ -31,6 +31,9 @@ public:
     // player may call onReward late, never, or more than once, as a network may.
     static inline std::function<void(const std::string& placementID, std::function<void()> onReward)> RewardVideoPlayer;
 
+    // The ad mediation's own debugger screen. No ad network is linked: the request is logged.
+    static void ShowADDebug();
+
 private:
     static inline bool _initCalled = false;
 };

@@ -15,6 +15,8 @@
 #include "core/launch/LaunchPage.h"
 #include "core/launch/LoadingUI.h"
 #include "core/launch/VideoPlayerUI.h"
+#include "devtools/DebugDialog.h"
+#include "devtools/SettingGMButton.h"
 #include "progression/guide/GuideHelperTool.h"
 #include "progression/plot/PlotUI.h"
 #include "progression/tabbar/BottomFunctionBar.h"
@@ -68,11 +70,16 @@ void RegisterGameFormTemplates() {
     BusinessManager::RegisterScene();
     NameUI::RegisterTemplate();
     PlotUI::RegisterTemplate();
+    if (DebugHandler::Available) DebugDialog::RegisterTemplate();
     // The popup queue, the game states and the back key ask the guiding keys.
     GuideHelperTool::InstallHooks();
     // Flying icons are laid out on the float form's layer as soon as that form exists.
+    // The GM button floats on the same layer, above every form.
     if (!UIFloatForm::LayerCreated)
-        UIFloatForm::LayerCreated = [](Platform::GameObject& layer) { RewardFlyManager::Instance().Init(layer); };
+        UIFloatForm::LayerCreated = [](Platform::GameObject& layer) {
+            RewardFlyManager::Instance().Init(layer);
+            if (DebugHandler::Available) SettingGMButton::Create(layer);
+        };
 }
 
 const std::vector<PoolTemplate>& GamePoolTemplates() {

@@ -23,6 +23,7 @@
 #include "core/audio/SoundExtension.h"
 #include "core/time/TimeManager.h"
 #include "core/framework/PlayerPrefsKeyTool.h"
+#include "devtools/DebugDialog.h"
 #include "devtools/DebugHandler.h"
 #include "platform/resources/ConfigStore.h"
 #include "platform/resources/DataTableStore.h"
@@ -212,6 +213,8 @@ GameFramework::~GameFramework() {
     ResourceIdentificationTool::Dispose();
     PlayerPrefsKeyTool::Dispose();
     DebugHandler::Dispose();
+    DebugHandler::ResetRunState();
+    DebugDialog::ResetRunState();
     SDKManager::ResetForNewRun();
     TextSettingsLoader::ResetRunState();
     MobileNotificationManager::Dispose();
@@ -279,8 +282,16 @@ void GameFramework::InstallResourceManager() {
 
 void GameFramework::InstallDebugger() {
     DebugHandler& handler = DebugHandler::Instance();
-    _debugger->SetCommandDatas(handler.CommandDatas);
-    _debugger->SetInfoDatas(handler.InfoDatas);
+    std::vector<Platform::DebuggerCommand> commands;
+    for (const CommandData& c : handler.CommandDatas) {
+        std::function<std::string()> label;
+        if (c.Info) label = [info = c.Info, name = c.Name] { return "<color=#70a1ff>" + info() + "</color>\n" + name; };
+        commands.push_back({c.Name, c.Action, c.State, std::move(label)});
+    }
+    std::vector<Platform::DebuggerInfo> infos;
+    for (const InfoData& i : handler.InfoDatas) infos.push_back({i.Name, [i] { return i.GetInfo(); }});
+    _debugger->SetCommandDatas(std::move(commands));
+    _debugger->SetInfoDatas(std::move(infos));
     // The full-screen debugger covers the game: nothing underneath may take a click meanwhile.
     _debugger->SetFullWindowAction([] { EventSystemTool::DisableEventSystem(); },
                                    [] { EventSystemTool::EnableEventSystem(); });

@@ -41,6 +41,10 @@ private:
 struct DebuggerCommand {
     std::string name;
     std::function<void(const std::string& text)> action;
+    // Optional: the command's on/off state, drawn green when on.
+    std::function<bool()> state;
+    // Optional: the label to show in place of the name.
+    std::function<std::string()> label;
 };
 
 // One line of the debugger's info page: a name and a value read when the page is shown.
@@ -66,7 +70,11 @@ public:
 
     // The small window with the GM button.
     bool ActiveWindow() const { return _activeWindow; }
-    void SetActiveWindow(bool on) { _activeWindow = on; }
+    // Switching the window off leaves full-screen first.
+    void SetActiveWindow(bool on) {
+        if (!on && _fullWindow) SetFullWindow(false);
+        _activeWindow = on;
+    }
 
     bool IsFullWindow() const { return _fullWindow; }
     // Switching to the state it is already in does nothing.

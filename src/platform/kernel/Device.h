@@ -28,6 +28,10 @@ struct DeviceInfo {
     std::string operatingSystem = "Android OS 14 / API-34";
     int32_t systemMemoryMB = 4096;
     std::string applicationIdentifier = "com.qxgame.agency";
+    std::string productName = "Agency";
+    std::string companyName = "QXGame";
+    int32_t processorCount = 8;
+    int32_t processorFrequencyMHz = 2400;
 
     // ---- settable by the game ----
     int32_t targetFrameRate = 30;

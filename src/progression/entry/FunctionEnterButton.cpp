@@ -5,6 +5,7 @@
 #include "core/data/ProxyManager.h"
 #include "core/states/GameStateManager.h"
 #include "core/states/GameStateTransitions.h"
+#include "devtools/DebugHandler.h"
 #include "platform/framework/GameEntry.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TweenShortcuts.h"
@@ -104,6 +105,12 @@ void FunctionEnterTabButtonBase::ShowLockState() {
 }
 
 void FunctionEnterTabButtonBase::OnClick_Button() {
+    TabClick();
+    // Every tap of the home tab, locked or not, counts toward the GM unlock.
+    if (unifyFunctionType == UnifyFunctionType::Home) DebugHandler::TriggerDebugger();
+}
+
+void FunctionEnterTabButtonBase::TabClick() {
     if (unifyFunctionState != UnifyFunctionState::Unlock) {
         ToastLockTips(unifyFunctionType);
         return;

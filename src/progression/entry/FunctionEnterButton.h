@@ -115,6 +115,7 @@ public:
     Platform::GameObjectRef unlockLook;
 
     void OnInit() override;
+    // The tab's tap; the home tab also counts it toward the GM unlock.
     void OnClick_Button() override;
     void OnOpen() override;
     void OnClose() override;
@@ -132,6 +133,7 @@ public:
     ButtonState CurrentButtonState() const { return _buttonState; }
 
 private:
+    void TabClick();
     void StopSwitchTweens();
 
     ButtonState _buttonState = ButtonState::None;
