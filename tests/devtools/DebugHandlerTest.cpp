@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -289,6 +293,23 @@ TEST_F(DebugHandlerTest, ThePanelsArrowsWrapRoundTheTabsAndButtonsShowTheirState
         }
     }
     DebugDialog::ResetRunState();
+}
+
+// The presets the build bundles are archives the game takes, listed by their file names.
+TEST(ShippedArchives, EveryPresetOfTheBundleIsAnArchiveTheGameAccepts) {
+    if (!DebugHandler::Available) GTEST_SKIP() << "this build has no GM mode";
+    const char* build = std::getenv("AGENCY_BUILD_DIR");
+    ASSERT_NE(build, nullptr) << "AGENCY_BUILD_DIR is not set (run the tests through ctest)";
+    std::ifstream in(std::filesystem::path(build) / "assets" / std::string(SaveDataPanel::BundlePath), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::vector<ArchiveAsset> archives = SaveDataPanel::ParseBundle(text.str());
+    ASSERT_GE(archives.size(), 2u);
+    EXPECT_EQ(archives[0].name, "01_after_first_story");
+    for (const ArchiveAsset& a : archives) {
+        std::string error;
+        EXPECT_TRUE(PlayerPrefsUtility::ParseArchive(a.text, &error).has_value()) << a.name << ": " << error;
+    }
 }
 
 }  // namespace

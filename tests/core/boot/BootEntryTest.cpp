@@ -53,15 +53,16 @@ TEST_F(BootEntryTest, TheDebuggerGetsTheDeveloperListsAndLocksInputWhileFullScre
         SCOPED_TRACE(c.enableDebug);
         NextRun();
         SeedSetting("Test_Player_EnableDebug", c.enableDebug ? 1 : 0);
-        DebugHandler::Instance().CommandDatas.push_back({"Add Cash", [](const std::string&) {}});
-        DebugHandler::Instance().InfoDatas.push_back({"Version", [] { return std::string("1.0.0"); }});
         StartRun();
         Platform::DebuggerComponent& debugger = *GameEntry::Debugger;
-        ASSERT_EQ(debugger.CommandDatas().size(), 1u);
-        EXPECT_EQ(debugger.CommandDatas()[0].name, "Add Cash");
-        ASSERT_EQ(debugger.InfoDatas().size(), 1u);
-        EXPECT_EQ(debugger.InfoDatas()[0].value(), "1.0.0");
-        EXPECT_EQ(debugger.ActiveWindow(), c.gmButton);
+        const DebugHandler& handler = DebugHandler::Instance();
+        ASSERT_EQ(debugger.CommandDatas().size(), handler.CommandDatas.size());
+        ASSERT_EQ(debugger.InfoDatas().size(), handler.InfoDatas.size());
+        if (DebugHandler::Available) {
+            EXPECT_EQ(debugger.CommandDatas()[0].name, "Open UI");
+            EXPECT_EQ(debugger.InfoDatas()[0].value().rfind("TimeStamp : ", 0), 0u);
+        }
+        EXPECT_EQ(debugger.ActiveWindow(), c.gmButton && DebugHandler::Available);
         EXPECT_TRUE(GetHost().Input().Enabled());
         debugger.SetFullWindow(true);
         EXPECT_FALSE(GetHost().Input().Enabled());
