@@ -341,7 +341,8 @@ void GuideFingerCell::LayTapArea(GameObject& mainTarget) {
 void GuideFingerCell::Restore() {
     auto restores = std::move(_restores);
     _restores.clear();
-    for (auto& step : restores) step();
+    // Last lifted, first put back: each step restores what it found.
+    for (auto it = restores.rbegin(); it != restores.rend(); ++it) (*it)();
     if (Platform::Camera* guideCamera = GuideCamera_Camera.Get()) guideCamera->gameObject()->SetActive(false);
 }
 

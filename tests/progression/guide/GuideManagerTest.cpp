@@ -9,6 +9,7 @@
 
 #include "core/assets/PrefabObjectPoolManager.h"
 #include "core/assets/ResourcePoolAssetSource.h"
+#include "core/states/GameStateServices.h"
 #include "core/tools/BoundsTool.h"
 #include "core/tools/EventSystemTool.h"
 #include "platform/kernel/Host.h"
@@ -34,6 +35,7 @@ protected:
         FormFixture::SetUp();
         GuideManager::Reset();
         GuideHelperTool::Reset();
+        GuideManager::InstallHooks();
         Testing::TestForm guide(GuideManager::GuideFormId, "Guide");
         guide.registered = false;
         guide.path = std::string(GuideUI::AssetPath);
@@ -76,6 +78,8 @@ protected:
         GameEntry::Localization = localization.get();
     }
     void TearDown() override {
+        UiDriver::TapLandsOn = nullptr;
+        GameStateServices::Reset();
         GuideManager::Reset();
         GuideHelperTool::Reset();
         EventSystemTool::EnableEventSystem();
@@ -292,6 +296,195 @@ TEST_F(GuideManagerTest, AFailingStepEndsItsChainWithInputOnAndOneErrorLine) {
         EXPECT_EQ(GuideErrors(capture), 1);
         EXPECT_TRUE(capture.Contains(c.error));
         if (!FormTemplates::Find(GuideManager::GuideFormId)) GuideUI::RegisterTemplate();
+    }
+}
+
+TEST_F(GuideManagerTest, AFingerStepLiftsItsTargetsAndOnlyItsTapAreaReachesTheButton) {
+    Guide(7, kTargetForm, GuideStyle::Finger, 0);
+    Finger(7, std::to_string(kTargetForm), "Panel/GoButton , Panel/Second");
+    OpenTarget();
+    Platform::GameObject* go = Node(kTargetForm, "Panel/GoButton");
+    Platform::GameObject* second = Node(kTargetForm, "Panel/Second");
+    Start(7);
+    GuideUI* guide = GuideForm();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_TRUE(guide->fingerCell->Ready());
+    EXPECT_TRUE(InputOn());
+
+    // Both targets draw above the guide form, neither takes taps of its own.
+    for (Platform::GameObject* lifted : {go, second}) {
+        auto* canvas = lifted->GetComponent<Platform::Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_TRUE(canvas->overrideSorting);
+        EXPECT_EQ(canvas->sortingOrder, GuideFingerCell::LiftedSortingOrder);
+        EXPECT_FALSE(lifted->GetComponent<Platform::GraphicRaycaster>()->Enabled());
+    }
+    // The tap area lies exactly over the first target; the finger points at its button.
+    Platform::GameObject* area = guide->fingerCell->GuideButton_Button->gameObject();
+    const Platform::Bounds over = BoundsTool::GetBounds(guide->gameObject(), area);
+    const Platform::Bounds target = BoundsTool::GetBounds(guide->gameObject(), go);
+    EXPECT_NEAR(over.center.x, target.center.x, 0.01f);
+    EXPECT_NEAR(over.center.y, target.center.y, 0.01f);
+    EXPECT_NEAR(over.size.x, 200.0f, 0.01f);
+    EXPECT_NEAR(over.size.y, 80.0f, 0.01f);
+    ASSERT_NE(guide->fingerCell->Finger(), nullptr);
+    EXPECT_EQ(guide->fingerCell->Finger()->Target(), go);
+    EXPECT_TRUE(guide->fingerCell->Finger()->IsForce());
+    const std::optional<GuidePointing> pointing = GuideManager::Pointing();
+    ASSERT_TRUE(pointing);
+    EXPECT_EQ(pointing->formId, kTargetForm);
+    EXPECT_EQ(pointing->targetPath, "Panel/GoButton");
+    EXPECT_EQ(pointing->buttonText, "Go!");
+
+    // A tap meant for anything else finds the darkening.
+    EXPECT_FALSE(Platform::InputRouting::Click(Node(kTargetForm, "Close")));
+    EXPECT_FALSE(Platform::InputRouting::Click(go));
+    EXPECT_EQ(presses, 0);
+    // A tap on the button's spot of the screen lands on the tap area and presses the button once.
+    UiDriver driver(GetHost(), *ui);
+    EXPECT_TRUE(driver.Click(kTargetForm, "Panel/GoButton/Label"));
+    StepFrames(2);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(GuideForm(), nullptr);
+    for (Platform::GameObject* lifted : {go, second}) {
+        EXPECT_FALSE(lifted->GetComponent<Platform::Canvas>()->overrideSorting);
+        EXPECT_TRUE(lifted->GetComponent<Platform::GraphicRaycaster>()->Enabled());
+    }
+    // Back to an ordinary button.
+    EXPECT_TRUE(driver.Click(kTargetForm, "Panel/GoButton"));
+    EXPECT_EQ(presses, 2);
+}
+
+TEST_F(GuideManagerTest, TheLiftedTargetsGoBackOnceHoweverTheGuideFormCloses) {
+    Guide(7, kTargetForm, GuideStyle::Finger, 0);
+    Finger(7, std::to_string(kTargetForm), "Panel/GoButton");
+    OpenTarget();
+    Platform::GameObject* go = Node(kTargetForm, "Panel/GoButton");
+    // The target has a canvas of its own already: its own sorting comes back.
+    auto* own = go->AddComponent<Platform::Canvas>();
+    own->overrideSorting = true;
+    own->sortingOrder = 5;
+    Start(7);
+    ASSERT_TRUE(GuideForm() && GuideForm()->fingerCell->Ready());
+    EXPECT_EQ(own->sortingOrder, GuideFingerCell::LiftedSortingOrder);
+    UIComponentExtend::CloseUIForm(*ui, GuideManager::GuideFormId);
+    StepFrames(2);
+    EXPECT_EQ(GuideForm(), nullptr);
+    EXPECT_TRUE(own->overrideSorting);
+    EXPECT_EQ(own->sortingOrder, 5);
+    EXPECT_TRUE(go->GetComponent<Platform::GraphicRaycaster>()->Enabled());
+    EXPECT_FALSE(GuideHelperTool::IsGuiding());
+    // Later changes to the canvas are the form's own: nothing from the guide runs again.
+    own->sortingOrder = 9;
+    Open(GuideManager::GuideFormId);
+    StepFrames(2);
+    UIComponentExtend::CloseUIForm(*ui, GuideManager::GuideFormId);
+    StepFrames(2);
+    EXPECT_EQ(own->sortingOrder, 9);
+    EXPECT_EQ(presses, 0);
+}
+
+TEST_F(GuideManagerTest, AStepWaitsForItsFormWithInputOffAndShowsAfterAtMost300Steps) {
+    struct Case {
+        const char* rule;
+        int32_t waitFor;
+        int openAfter;  // frames before the awaited form is asked to open; 0: open already; -1: never
+        bool locks;     // input is off while the step waits
+        int asksBy;     // the guide form is asked for within this many frames
+    };
+    const std::vector<Case> cases = {
+        {"no form to wait for: no wait and no input lock", -1, -1, false, 0},
+        {"the form is up already", kTargetForm, 0, false, 0},
+        {"the form opens after 100 steps", kLateForm, 100, true, 103},
+        {"a form that never opens: shown after 300 steps anyway", kLateForm, -1, true, 300},
+    };
+    int32_t id = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        Guide(id, c.waitFor, GuideStyle::Dialog, 0);
+        Dialog(id);
+        if (c.openAfter == 0) OpenTarget();
+        GuideManager::ExecuteGuide(id++);
+        int frames = 0;
+        bool locked = false;
+        while (!Layer().IsExist(GuideManager::GuideFormId) && frames < 400) {
+            if (!InputOn()) locked = true;
+            if (frames == c.openAfter) Open(c.waitFor);
+            StepFrames(1);
+            ++frames;
+        }
+        EXPECT_EQ(locked, c.locks);
+        EXPECT_LE(frames, c.asksBy);
+        if (c.locks) {
+            EXPECT_GE(frames, c.asksBy - 4);
+        }
+        StepFrames(2);
+        ASSERT_NE(GuideForm(), nullptr);
+        EXPECT_TRUE(InputOn());
+        TapFullScreen();
+        UIComponentExtend::CloseUIForm(*ui, kTargetForm);
+        UIComponentExtend::CloseUIForm(*ui, kLateForm);
+        StepFrames(2);
+    }
+}
+
+TEST_F(GuideManagerTest, TheGuideFormNeverWaitsBehindAQueuedDialog) {
+    Guide(6, -1, GuideStyle::Dialog, 0);
+    Dialog(6);
+    AddForm(Testing::TestForm(kMutexDialog + 1, "Dialog", true));
+    Open(kMutexDialog);
+    StepFrames(2);
+    Open(kMutexDialog + 1);
+    StepFrames(1);
+    ASSERT_EQ(Queued(), std::vector<int32_t>{kMutexDialog + 1});
+    Start(6);
+    EXPECT_NE(GuideForm(), nullptr);
+    EXPECT_TRUE(InputOn());
+    EXPECT_EQ(Queued(), std::vector<int32_t>{kMutexDialog + 1});
+}
+
+TEST_F(GuideManagerTest, TheFingerPointsByItsPivotAndTurnsNearTheRightEdge) {
+    struct Case {
+        const char* rule;
+        Platform::Vec2 buttonAt;
+        Platform::Vec2 pivot;
+        Platform::Vec2 pointsAt;  // relative to the button's position
+        bool mirrored;
+    };
+    // The button is 200 x 80 around its position; the screen is 1080 wide around x 0.
+    const std::vector<Case> cases = {
+        {"pivot (0.5, 0.5): the centre of the button", {100, -300}, {0.5f, 0.5f}, {0, 0}, false},
+        {"pivot (0, 0): its lower left corner", {100, -300}, {0.0f, 0.0f}, {-100, -40}, false},
+        {"pivot (1, 1): its upper right corner", {100, -300}, {1.0f, 1.0f}, {100, 40}, false},
+        {"(-1, -1): the button's own position", {100, -300}, {-1.0f, -1.0f}, {0, 0}, false},
+        {"within 120 pixels of the right edge: mirrored", {440, -300}, {0.5f, 0.5f}, {0, 0}, true},
+    };
+    OpenTarget();
+    Platform::GameObject* go = Node(kTargetForm, "Panel/GoButton");
+    ASSERT_NE(UIComponentExtend::MainCanvas(*ui), nullptr);
+    auto* canvasRect = UIComponentExtend::MainCanvas(*ui)->gameObject()->GetComponent<Platform::RectTransform>();
+    ASSERT_NE(canvasRect, nullptr);
+    canvasRect->sizeDelta = {1080.0f, 1920.0f};
+    int id = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        go->SetLocalPosition({c.buttonAt.x, c.buttonAt.y, 0});
+        Guide(id, -1, GuideStyle::Finger, 0);
+        Finger(id, std::to_string(kTargetForm), "Panel/GoButton", "-1", c.pivot);
+        Start(id++);
+        ASSERT_TRUE(GuideForm() && GuideForm()->fingerCell->Finger());
+        FingerGuide* finger = GuideForm()->fingerCell->Finger();
+        const Platform::Vec3 at = go->Position();
+        EXPECT_NEAR(finger->TargetPosition().x - at.x, c.pointsAt.x, 0.01f);
+        EXPECT_NEAR(finger->TargetPosition().y - at.y, c.pointsAt.y, 0.01f);
+        EXPECT_EQ(finger->IsMirrored(), c.mirrored);
+        // A forced finger shows while the guide holds its key.
+        StepFrames(1);
+        EXPECT_TRUE(finger->GraphicShown());
+        UIComponentExtend::CloseUIForm(*ui, GuideManager::GuideFormId);
+        GuideManager::Reset();
+        StepFrames(2);
     }
 }
 
