@@ -92,10 +92,17 @@ void GuideManager::OpenGuideUI(int32_t guideID) {
         FailGuide(fmt::format("the guide form cannot open without a UI, guide Step={0}", guideID));
         return;
     }
-    UGUIParamsPtr bag = UGUIParams::Create([] { EventSystemTool::EnableEventSystem(); }, UGUIParams::Callback{});
+    UGUIParamsPtr bag = UGUIParams::Create(
+        [] {
+            if (!_openHoldsInput) return;
+            _openHoldsInput = false;
+            EventSystemTool::EnableEventSystem();
+        },
+        UGUIParams::Callback{});
     bag->AddValue(GuideIdParam, guideID);
     // Unqueued: the guide form must never wait behind a queued dialog while input is off.
     EventSystemTool::DisableEventSystem();
+    _openHoldsInput = true;
     if (!UIComponentExtend::OpenUI(*GameEntry::UI, GuideFormId, std::any(bag), false)) {
         FailGuide(fmt::format("the guide form did not open, guide Step={0}", guideID));
         return;
@@ -144,9 +151,12 @@ void GuideManager::FailGuide(const std::string& error) {
     }
     _waitRoutine = {};
     _openWatch = {};
+    // Input goes back on only where a step of this chain switched it off.
+    const bool heldInput = _waitHoldsInput || _openHoldsInput;
     _waitHoldsInput = false;
+    _openHoldsInput = false;
     CheckToStopGuide();
-    EventSystemTool::EnableEventSystem();
+    if (heldInput) EventSystemTool::EnableEventSystem();
 }
 
 std::optional<GuidePointing> GuideManager::Pointing() {
@@ -180,7 +190,8 @@ Platform::GameObject* GuideManager::TapAreaOver(const Platform::GameObject* node
 }
 
 void GuideManager::InstallHooks() {
-    GameStateServices::ExecuteGuide = [](int32_t key) { ExecuteGuide(key); };
+    // A start hook installed before the forms are registered (a test's recorder) is kept.
+    if (!GameStateServices::ExecuteGuide) GameStateServices::ExecuteGuide = [](int32_t key) { ExecuteGuide(key); };
     UiDriver::TapLandsOn = [](const Platform::GameObject* node) { return TapAreaOver(node); };
 }
 
@@ -192,6 +203,7 @@ void GuideManager::Reset() {
     _waitRoutine = {};
     _openWatch = {};
     _waitHoldsInput = false;
+    _openHoldsInput = false;
     _currentGuideId = -1;
     _finishGuideEvent = nullptr;
 }

@@ -81,7 +81,8 @@ public:
     // on it), which is what a tap on that spot of the screen lands on; nullptr otherwise.
     static Platform::GameObject* TapAreaOver(const Platform::GameObject* node);
 
-    // Wires the game states' guide start and the presenter's taps to the guides.
+    // Wires the game states' guide start (unless a start hook is installed already) and the
+    // presenter's taps to the guides.
     static void InstallHooks();
     // No chain, no callback, no waiting step (tests).
     static void Reset();
@@ -91,6 +92,7 @@ private:
     static inline std::function<void()> _finishGuideEvent;
     static inline Platform::RoutineHandle _waitRoutine;
     static inline bool _waitHoldsInput = false;
+    static inline bool _openHoldsInput = false;
     static inline Platform::RoutineHandle _openWatch;
 };
 

@@ -420,7 +420,16 @@ void GuideUI::OnOpen(const std::any& userData) {
     UGuiForm::OnOpen(userData);
     GuideHelperTool::StartGuiding(GuideHelperToolKey::GuideUI);
     if (GameObject* tips = tipsFrame.Get()) tips->SetActive(false);
-    _guideID = m_Params ? m_Params->GetIntParams(GuideManager::GuideIdParam) : 0;
+    if (dialogCell) dialogCell->gameObject()->SetActive(false);
+    if (fingerCell) fingerCell->gameObject()->SetActive(false);
+    _guideID = 0;
+    _drGuide = nullptr;
+    if (!m_Params || !m_Params->HasKey(GuideManager::GuideIdParam)) {
+        // Opened by hand, not by a chain: there is no step to show, and a tap closes it.
+        if (backGround) backGround->SetAlpha(0.0f);
+        return;
+    }
+    _guideID = m_Params->GetIntParams(GuideManager::GuideIdParam);
     _drGuide = GameTableRow<DRGuide>(_guideID);
     if (!_drGuide) {
         GuideManager::FailGuide(fmt::format("ExecuteGuide fail ,DRGuide is null id={0}", _guideID));
@@ -454,7 +463,11 @@ void GuideUI::OnOpen(const std::any& userData) {
 }
 
 void GuideUI::OnClick_Button() {
-    if (!_drGuide || static_cast<GuideStyle>(_drGuide->GuideType) != GuideStyle::Dialog) return;
+    if (!_drGuide) {
+        if (_guideID == 0) Close(true);
+        return;
+    }
+    if (static_cast<GuideStyle>(_drGuide->GuideType) != GuideStyle::Dialog) return;
     Close(true);
     GuideManager::FinishGuide();
 }
@@ -477,12 +490,13 @@ void GuideUI::RegisterTemplate() {
             // The darkening catches every tap that misses the tap area.
             auto& dark = UIBuild::Widget<Image>(root, "BackGround");
             dark.SetColor(Color{0.0f, 0.0f, 0.0f, FingerDarkening});
-            dark.GetComponent<RectTransform>()->sizeDelta = {1080.0f, 1920.0f};
+            // Both full-screen pieces stretch with the form over whatever the screen's size is.
+            dark.GetComponent<RectTransform>()->Stretch();
             form.backGround = &dark;
             auto& full = UIBuild::Widget<Button>(root, "Button");
             auto& fullImage = UIBuild::Widget<Image>(root, "Button");
             fullImage.SetColor(Color{0.0f, 0.0f, 0.0f, 0.0f});
-            fullImage.GetComponent<RectTransform>()->sizeDelta = {1080.0f, 1920.0f};
+            fullImage.GetComponent<RectTransform>()->Stretch();
             UIBuild::Bind(root, "Button", full);
 
             GameObject& dialogNode = UIBuild::Node(root, "DialogCell");

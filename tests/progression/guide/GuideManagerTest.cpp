@@ -340,8 +340,19 @@ TEST_F(GuideManagerTest, AFingerStepLiftsItsTargetsAndOnlyItsTapAreaReachesTheBu
     EXPECT_FALSE(Platform::InputRouting::Click(Node(kTargetForm, "Close")));
     EXPECT_FALSE(Platform::InputRouting::Click(go));
     EXPECT_EQ(presses, 0);
-    // A tap on the button's spot of the screen lands on the tap area and presses the button once.
+    // A tap on the button's spot of the screen lands on the tap area and presses the button once;
+    // the presenter lists the button as tappable and the close button as covered.
     UiDriver driver(GetHost(), *ui);
+    const std::optional<FormDescription> shown = driver.Describe(kTargetForm);
+    ASSERT_TRUE(shown);
+    for (const WidgetInfo& w : shown->widgets) {
+        if (w.path == "Panel/GoButton") {
+            EXPECT_TRUE(w.clickable) << w.refusal;
+        }
+        if (w.path == "Close") {
+            EXPECT_FALSE(w.clickable);
+        }
+    }
     EXPECT_TRUE(driver.Click(kTargetForm, "Panel/GoButton/Label"));
     StepFrames(2);
     EXPECT_EQ(presses, 1);
