@@ -19,6 +19,7 @@
 #include "progression/guide/GuideHelperTool.h"
 #include "progression/guide/GuideManager.h"
 #include "progression/guide/GuideUI.h"
+#include "support/TableRows.h"
 #include "ui/FormTestFixture.h"
 #include "ui/UiDriver.h"
 
@@ -63,15 +64,10 @@ protected:
         AddForm(Testing::TestForm(kLateForm, "Default"));
         AddForm(Testing::TestForm(kMutexDialog, "Dialog", true));
 
-        guides = tables->CreateDataTable<DRGuide>(nullptr);
-        fingers = tables->CreateDataTable<DRFingerGuide>(nullptr);
-        dialogs = tables->CreateDataTable<DRDialogGuide>(nullptr);
-        anchors = tables->CreateDataTable<DRAnchor>(nullptr);
         DRAnchor mia;
         mia.Id = 1;
         mia.Name = "2001";
-        std::string error;
-        ASSERT_TRUE(anchors->AddDataRow(std::move(mia), error)) << error;
+        Testing::AddRowsTo(*tables, {mia});
         localization = std::make_unique<Platform::LocalizationService>(assets);
         localization->AddRawString("2001", "Mia");
         localization->AddRawString("8006", "Welcome, manager!");
@@ -97,8 +93,7 @@ public:
         r.WaitUIOpenType = wait;
         r.GuideType = static_cast<int32_t>(style);
         r.NextId = next;
-        std::string error;
-        ASSERT_TRUE(guides->AddDataRow(std::move(r), error)) << error;
+        Testing::AddRowsTo(*tables, {r});
     }
     void Finger(int32_t id, std::string root, std::string paths, std::string button = "-1",
                 Platform::Vec2 pivot = {0.5f, 0.5f}, std::string scene = "UI") {
@@ -109,8 +104,7 @@ public:
         r.HigtLightTargetPath = std::move(paths);
         r.ButtonPath = std::move(button);
         r.Pivot = pivot;
-        std::string error;
-        ASSERT_TRUE(fingers->AddDataRow(std::move(r), error)) << error;
+        Testing::AddRowsTo(*tables, {r});
     }
     void Dialog(int32_t id) {
         DRDialogGuide r;
@@ -118,8 +112,7 @@ public:
         r.AnchorID = 1;
         r.ClothID = 1;
         r.Content = "8006";
-        std::string error;
-        ASSERT_TRUE(dialogs->AddDataRow(std::move(r), error)) << error;
+        Testing::AddRowsTo(*tables, {r});
     }
 
     using FormFixture::SetPathKnown;
@@ -159,10 +152,6 @@ protected:
         StepFrames(2);
     }
 
-    Platform::DataTable<DRGuide>* guides = nullptr;
-    Platform::DataTable<DRFingerGuide>* fingers = nullptr;
-    Platform::DataTable<DRDialogGuide>* dialogs = nullptr;
-    Platform::DataTable<DRAnchor>* anchors = nullptr;
     std::unique_ptr<Platform::LocalizationService> localization;
     int presses = 0;
     int finished = 0;
