@@ -141,8 +141,9 @@ void GuideManager::FinishGuide() {
     if (callback) callback();
 }
 
-void GuideManager::FailGuide(const std::string& error) {
-    Platform::EngineLog::Error(error);
+void GuideManager::FailGuide(const std::string& error, bool isError) {
+    if (isError) Platform::EngineLog::Error(error);
+    else Platform::EngineLog::Warning(error);
     _currentGuideId = -1;
     _finishGuideEvent = nullptr;
     if (Platform::Host* host = Platform::Host::Current()) {

@@ -63,8 +63,9 @@ public:
     static void ExecuteGuide(int32_t guideKey, std::function<void()> finishGuideEvent = {});
     // Ends the current step: the next one of its row follows, or the chain's callback runs.
     static void FinishGuide();
-    // Ends the chain because a step cannot be shown (see the top of this file).
-    static void FailGuide(const std::string& error);
+    // Ends the chain because a step cannot be shown (see the top of this file); logged as an
+    // error, or as a warning when the step was taken away rather than broken.
+    static void FailGuide(const std::string& error, bool isError = true);
 
     // -1 while no strong guide runs (briefly also between two steps of a chain).
     static int32_t CurrentGuideId() { return _currentGuideId; }

@@ -424,6 +424,7 @@ void GuideUI::OnOpen(const std::any& userData) {
     if (fingerCell) fingerCell->gameObject()->SetActive(false);
     _guideID = 0;
     _drGuide = nullptr;
+    _stepEnding = false;
     if (!m_Params || !m_Params->HasKey(GuideManager::GuideIdParam)) {
         // Opened by hand, not by a chain: there is no step to show, and a tap closes it.
         if (backGround) backGround->SetAlpha(0.0f);
@@ -447,7 +448,10 @@ void GuideUI::OnOpen(const std::any& userData) {
             return;
         }
         fingerCell->Guide(*row, [self] {
-            if (GuideUI* form = self.Get()) form->Close(true);
+            if (GuideUI* form = self.Get()) {
+                form->_stepEnding = true;
+                form->Close(true);
+            }
         });
     } else if (style == GuideStyle::Dialog) {
         const DRDialogGuide* row = GameTableRow<DRDialogGuide>(_guideID);
@@ -468,6 +472,7 @@ void GuideUI::OnClick_Button() {
         return;
     }
     if (static_cast<GuideStyle>(_drGuide->GuideType) != GuideStyle::Dialog) return;
+    _stepEnding = true;
     Close(true);
     GuideManager::FinishGuide();
 }
@@ -475,6 +480,10 @@ void GuideUI::OnClick_Button() {
 void GuideUI::OnClose(bool isShutdown, const std::any& userData) {
     UGuiForm::OnClose(isShutdown, userData);
     GuideHelperTool::FinishGuiding(GuideHelperToolKey::GuideUI);
+    // Closed by something else while its step was still shown (a state switch): the chain ends
+    // rather than stay "running" with nothing on screen.
+    if (!isShutdown && !_stepEnding && _drGuide && GuideManager::CurrentGuideId() == _guideID)
+        GuideManager::FailGuide(fmt::format("guide Step={0} was closed before it ended", _guideID), false);
     _drGuide = nullptr;
     if (GameObject* tips = tipsFrame.Get()) tips->SetActive(false);
 }

@@ -176,6 +176,8 @@ protected:
 private:
     const DRGuide* _drGuide = nullptr;
     int32_t _guideID = 0;
+    // The step itself closes the form (its tap); any other close ends the chain.
+    bool _stepEnding = false;
 };
 
 }  // namespace QXGame

@@ -356,7 +356,7 @@ TEST_F(GuideManagerTest, AFingerStepLiftsItsTargetsAndOnlyItsTapAreaReachesTheBu
     EXPECT_EQ(presses, 2);
 }
 
-TEST_F(GuideManagerTest, TheLiftedTargetsGoBackOnceHoweverTheGuideFormCloses) {
+TEST_F(GuideManagerTest, ClosedAnotherWayTheStepPutsItsTargetsBackOnceAndEndsItsChain) {
     Guide(7, kTargetForm, GuideStyle::Finger, 0);
     Finger(7, std::to_string(kTargetForm), "Panel/GoButton");
     OpenTarget();
@@ -368,9 +368,16 @@ TEST_F(GuideManagerTest, TheLiftedTargetsGoBackOnceHoweverTheGuideFormCloses) {
     Start(7);
     ASSERT_TRUE(GuideForm() && GuideForm()->fingerCell->Ready());
     EXPECT_EQ(own->sortingOrder, GuideFingerCell::LiftedSortingOrder);
+    Platform::ScopedLogCapture capture;
     UIComponentExtend::CloseUIForm(*ui, GuideManager::GuideFormId);
     StepFrames(2);
     EXPECT_EQ(GuideForm(), nullptr);
+    // With its step gone the chain ends: no guide counts as running, its callback is dropped.
+    EXPECT_EQ(GuideManager::CurrentGuideId(), -1);
+    EXPECT_FALSE(GuideManager::HasFinishCallback());
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(capture.Contains(Platform::LogLevel::Warning, "guide Step=7 was closed before it ended"));
+    EXPECT_TRUE(InputOn());
     EXPECT_TRUE(own->overrideSorting);
     EXPECT_EQ(own->sortingOrder, 5);
     EXPECT_TRUE(go->GetComponent<Platform::GraphicRaycaster>()->Enabled());
