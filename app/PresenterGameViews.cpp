@@ -13,6 +13,8 @@
 #include "ui/UIHelper.h"
 #include "ui/popup/Toast.h"
 #include "platform/kernel/Host.h"
+#include "progression/guide/GuideManager.h"
+#include "ui/UIFormType.h"
 
 namespace QXGame::App {
 
@@ -65,6 +67,16 @@ std::optional<std::string> MapCameraPosition() {
     if (!camera) return std::nullopt;
     const Platform::Vec3 p = camera->Position();
     return fmt::format("{:.2f} {:.2f}", p.x, p.y);
+}
+
+std::optional<std::string> GuideFingerLine() {
+    const std::optional<GuidePointing> p = GuideManager::Pointing();
+    if (!p) return std::nullopt;
+    std::string where = p->formId != 0 ? std::string(UIFormTypeName(p->formId)) + " " + p->targetPath : p->targetPath;
+    std::string line = "points at " + where;
+    if (!p->buttonPath.empty() && p->buttonPath != p->targetPath) line += ", button " + p->buttonPath;
+    if (!p->buttonText.empty()) line += " \"" + p->buttonText + "\"";
+    return line;
 }
 
 }  // namespace QXGame::App

@@ -28,6 +28,11 @@ std::optional<std::vector<ItemLine>> ItemCounts();
 // The markers keep their places on the map, so only this shows that a drag moved the view.
 std::optional<std::string> MapCameraPosition();
 
+// While the guide form shows a finger step: what the finger points at, as "FORM PATH" (the
+// form's name and the target's path under it) with the pressed button and its text; a click on
+// that target lands on the guide's tap area over it. None otherwise.
+std::optional<std::string> GuideFingerLine();
+
 struct SoundGroupLine {
     std::string name;
     bool muted = false;

@@ -1,5 +1,7 @@
 #include "ScriptRunner.h"
 
+#include "progression/guide/GuideManager.h"
+
 #include <fmt/core.h>
 
 #include <istream>
@@ -9,6 +11,7 @@
 
 #include "PresenterGameViews.h"
 #include "platform/kernel/Host.h"
+#include "progression/guide/GuideManager.h"
 #include "ui/UIFormType.h"
 
 namespace QXGame::App {
@@ -126,6 +129,8 @@ CommandOutcome CommandRunner::Show(int32_t formId) {
         }
         _out << line << "\n";
     }
+    if (formId == GuideManager::GuideFormId)
+        if (std::optional<std::string> finger = GuideFingerLine()) _out << "  finger  " << Printable(*finger) << "\n";
     if (formId == UiDriver::kSceneView)
         if (std::optional<std::string> camera = MapCameraPosition()) _out << "  camera  " << *camera << "\n";
     return CommandOutcome::Ok;

@@ -18,6 +18,8 @@
 #include "devtools/DebugDialog.h"
 #include "devtools/SettingGMButton.h"
 #include "progression/guide/GuideHelperTool.h"
+#include "progression/guide/GuideManager.h"
+#include "progression/guide/GuideUI.h"
 #include "progression/plot/PlotUI.h"
 #include "progression/tabbar/BottomFunctionBar.h"
 #include "ui/FeedbackUI.h"
@@ -73,6 +75,9 @@ void RegisterGameFormTemplates() {
     if (DebugHandler::Available) DebugDialog::RegisterTemplate();
     // The popup queue, the game states and the back key ask the guiding keys.
     GuideHelperTool::InstallHooks();
+    // The strong guides: their form, and the game states' and the presenter's ways to them.
+    GuideUI::RegisterTemplate();
+    GuideManager::InstallHooks();
     // Flying icons are laid out on the float form's layer as soon as that form exists.
     // The GM button floats on the same layer, above every form.
     if (!UIFloatForm::LayerCreated)
@@ -92,6 +97,7 @@ const std::vector<PoolTemplate>& GamePoolTemplates() {
         {ShopItem::AssetId, ShopItem::AssetPath.data()},
         {FakeButton::AssetId, FakeButton::AssetPath.data()},
         {Point::AssetId, Point::AssetPath.data()},
+        {FingerGuide::AssetId, FingerGuide::AssetPath.data()},
         {60001, "Assets/GameAsset/Prefabs/Effect/EffectGiftCrown.prefab"},
         {60002, "Assets/GameAsset/Prefabs/Effect/EffectGiftDiamond.prefab"},
         {60003, "Assets/GameAsset/Prefabs/Effect/EffectGiftFireworks.prefab"},
@@ -115,6 +121,7 @@ void RegisterGamePoolTemplates() {
     ShopItem::RegisterTemplate();
     FakeButton::RegisterTemplate();
     Point::RegisterTemplate();
+    FingerGuide::RegisterTemplate();
     UnifyToastPrefab::RegisterTemplates();
     BusinessModule::RegisterTemplate();
     AnchorBuffToast::RegisterTemplate();

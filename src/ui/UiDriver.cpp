@@ -157,7 +157,9 @@ void Walk(const UGuiForm* form, const GameObject* root, const GameObject& node, 
             w.transparent = image->Alpha() * Platform::CanvasGroup::EffectiveAlpha(node) <= 0.0f;
         }
         if (operable || !w.tag.empty()) {
-            const Platform::InputResult check = Platform::InputRouting::CheckClick(const_cast<GameObject*>(&node));
+            GameObject* over = UiDriver::TapLandsOn ? UiDriver::TapLandsOn(&node) : nullptr;
+            const Platform::InputResult check =
+                Platform::InputRouting::CheckClick(over ? over : const_cast<GameObject*>(&node));
             w.clickable = check.Accepted();
             w.refusal = check.reason;
         }
@@ -257,6 +259,8 @@ DriverResult UiDriver::Click(int32_t formId, std::string_view target) {
     std::string why;
     GameObject* node = Resolve(formId, target, why);
     if (!node) return {false, why};
+    if (TapLandsOn)
+        if (GameObject* over = TapLandsOn(node)) node = over;
     Platform::InputResult r = Platform::InputRouting::Click(node);
     return {r.Accepted(), r.reason};
 }

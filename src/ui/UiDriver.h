@@ -109,6 +109,11 @@ public:
     // "SettingUI is still loading" or "SettingUI is not open", for a form FindForm does not find.
     std::string WhyNotOpen(int32_t formId) const;
 
+    // What a tap on a node's spot of the screen lands on when something other than the node lies
+    // over it and takes the tap (the strong guide's tap area over its lifted target); nullptr:
+    // the node itself. Installed by the guides.
+    static inline std::function<Platform::GameObject*(const Platform::GameObject*)> TapLandsOn;
+
     // The target is a binding tag of the form, or a node path relative to the form's root.
     DriverResult Click(int32_t formId, std::string_view target);
     DriverResult Toggle(int32_t formId, std::string_view target, bool on);

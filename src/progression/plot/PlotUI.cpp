@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "anchors_live/widgets/AnchorWidgets.h"
 #include "core/assets/BaseUnitObject.h"
 #include "core/assets/PrefabObjectPoolManager.h"
 #include "core/assets/UnitData.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
+#include "tables/AnchorTypeNames.h"
 #include "tables/LocalizationUtils.h"
 #include "ui/FormTemplates.h"
 #include "ui/UIComponentExtend.h"
@@ -45,53 +47,6 @@ void SetShown(Platform::Component* c, bool shown) {
 }
 
 }  // namespace
-
-// ---- PlotAnchorFigure ----
-
-std::string PlotAnchorFigure::FigureName(int32_t anchorId, int32_t clothesPathId) {
-    return fmt::format("{}_Likability{}", anchorId, clothesPathId);
-}
-
-void PlotAnchorFigure::Spawn() {
-    _shown.clear();
-    _canTouch = true;
-}
-
-void PlotAnchorFigure::Load(int32_t anchorId, int32_t clothesPathId, const std::function<void()>& onLoaded) {
-    const std::string name = FigureName(anchorId, clothesPathId);
-    if (name != _shown && skeleton) {
-        // No skeleton art ships with this build: the figure's data names its picture and carries
-        // the two animations the game plays.
-        skeleton->SetSkeletonData(Platform::SkeletonData::Parse(
-            fmt::format(R"({{"animations": {{"Idle": {}, "Touch": {}}}, "width": 600, "height": 1200}})", IdleSeconds,
-                        TouchSeconds),
-            name));
-        skeleton->Initialize();
-        skeleton->SetAnimation(0, "Idle", true);
-        _shown = name;
-        _canTouch = true;
-    }
-    if (onLoaded) onLoaded();
-}
-
-void PlotAnchorFigure::PlayTouch() {
-    if (!_canTouch || !skeleton || _shown.empty()) return;
-    _canTouch = false;
-    skeleton->ClearTracks();
-    Platform::ComponentRef<PlotAnchorFigure> self(this);
-    if (auto entry = skeleton->SetAnimation(0, "Touch", false)) {
-        entry->complete.AddListener([self](Platform::SkeletonTrackEntry&) {
-            if (PlotAnchorFigure* f = self.Get()) f->_canTouch = true;
-        });
-    }
-    skeleton->AddAnimation(0, "Idle", true, 0.0f);
-}
-
-void PlotAnchorFigure::DeSpawn() {
-    if (skeleton) skeleton->ClearTracks();
-    _shown.clear();
-    _canTouch = true;
-}
 
 // ---- PlotUIChooseButton ----
 
@@ -200,7 +155,10 @@ void PlotUI::OnOpen(const std::any& userData) {
         if (const auto* table = GameTable<DRPlotsText>())
             for (const DRPlotsText& row : *table)
                 if (row.PlotsId == _plotData->PlotID) _drPlotsTexts.push_back(&row);
-    if (figure) figure->Spawn();
+    if (figure) {
+        figure->Spawn();
+        figure->Init(false);
+    }
     _plotIndex = -1;
     NextPlot();
 }
@@ -248,9 +206,9 @@ void PlotUI::NextPlot() {
     SetShown(figure, true);
     SetShown(dialogContent, true);
     if (figure) {
-        Platform::ComponentRef<PlotAnchorFigure> f(figure);
-        figure->Load(row.AnchorID, row.ClothID, [f] {
-            if (PlotAnchorFigure* fig = f.Get()) fig->PlayTouch();
+        Platform::ComponentRef<AnchorSpineComponent> f(figure);
+        figure->LoadSpine(AnchorTypeName(row.AnchorID), row.ClothID, [f] {
+            if (AnchorSpineComponent* fig = f.Get()) fig->PlayTouch();
         });
     }
     if (dialogContent) dialogContent->OnClose();
@@ -336,10 +294,7 @@ void PlotUI::RegisterTemplate() {
             bg.GetComponent<RectTransform>()->sizeDelta = {1080.0f, 1920.0f};
             form.backGround = &bg;
 
-            GameObject& figureNode = UIBuild::Node(root, "Figure");
-            auto* figure = figureNode.AddComponent<PlotAnchorFigure>();
-            figure->skeleton = figureNode.AddComponent<SkeletonFigure>();
-            form.figure = figure;
+            form.figure = &AnchorSpineComponent::Build(UIBuild::Node(root, "Figure"));
 
             GameObject& dialogNode = UIBuild::Node(root, "Dialog");
             auto* dialog = dialogNode.AddComponent<PlotUIDialogContent>();

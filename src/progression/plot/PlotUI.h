@@ -2,7 +2,8 @@
 // The story form (10601): plays the rows of one plot (DRPlotsText, in table order) one after
 // another. A dialogue row (style 1) shows the speaking anchor's figure, her name and a line
 // typed out character by character, with choice buttons once the line is typed; a transition
-// row (style 2) shows a full-screen text. Any row may add a pooled particle effect and sets the
+// row (style 2) shows a full-screen text. The figure is the roster's anchor figure widget, loaded
+// by the anchor's type name in the row's clothes; it takes no taps here. Any row may add a pooled particle effect and sets the
 // background picture. Rows advance only by taps (and once by the name dialog, before the third
 // row of plot 1); when the last row is done the form runs the payload's finish action, whose
 // state change closes it.
@@ -36,36 +37,11 @@ class SkeletonFigure;
 class Text;
 }  // namespace Platform
 
+class AnchorSpineComponent;
 class BaseUnitObject;
 struct UnitData;
 
 enum class PlotStyle : int32_t { None = 0, Dialog = 1, Transitioning = 2 };
-
-// The speaking anchor's figure: a stand-in that names the figure by the anchor's card picture
-// ("{id}_Likability{clothes}") and plays the figure's "Idle" loop and its "Touch" reaction. The
-// anchor figure widget of the roster replaces it (same calls: Spawn, Load, DeSpawn).
-class PlotAnchorFigure : public Platform::Component {
-public:
-    static constexpr float IdleSeconds = 2.0f;
-    static constexpr float TouchSeconds = 1.2f;
-
-    Platform::SkeletonFigure* skeleton = nullptr;
-
-    static std::string FigureName(int32_t anchorId, int32_t clothesPathId);
-
-    void Spawn();
-    // Shows that anchor in those clothes (at once when it is shown already), then `onLoaded`.
-    void Load(int32_t anchorId, int32_t clothesPathId, const std::function<void()>& onLoaded);
-    // "Touch" once, then "Idle" again; ignored while a touch plays.
-    void PlayTouch();
-    void DeSpawn();
-
-    const std::string& Shown() const { return _shown; }
-
-private:
-    std::string _shown;
-    bool _canTouch = true;
-};
 
 class PlotUIChooseButton : public Platform::Component, public IObjectPrefab {
 public:
@@ -132,7 +108,7 @@ public:
     static constexpr int32_t NamePlotId = 1;
     static constexpr int32_t NameRowIndex = 2;
 
-    PlotAnchorFigure* figure = nullptr;
+    AnchorSpineComponent* figure = nullptr;
     PlotUIDialogContent* dialogContent = nullptr;
     PlotUITransitioningContent* transitioningContent = nullptr;
     Platform::Image* backGround = nullptr;

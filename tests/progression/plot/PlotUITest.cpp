@@ -13,7 +13,11 @@
 #include "platform/media/SkeletonFigure.h"
 #include "platform/resources/Localization.h"
 #include "platform/resources/PrefabRegistry.h"
+#include "anchors_live/widgets/AnchorWidgets.h"
+#include "platform/resources/PrefabResourceManager.h"
 #include "progression/plot/PlotUI.h"
+#include "support/TextFilesOverTemplates.h"
+#include "tables/AnchorTypeNames.h"
 #include "ui/FormTestFixture.h"
 #include "ui/effects/ParticlePrefab.h"
 #include "ui/home/NameUI.h"
@@ -28,6 +32,14 @@ class PlotUITest : public Testing::FormFixture {
 protected:
     void SetUp() override {
         FormFixture::SetUp();
+        // The figures of anchors 1 and 9 in clothes 1 and 3.
+        auto files = std::make_unique<Testing::TextFilesOverTemplates>(
+            std::make_unique<Platform::PrefabResourceManager>(GetHost()));
+        const char* skeleton = R"({"animations": {"Idle": 2.0, "Touch": 1.2}, "width": 600, "height": 1200})";
+        for (int32_t anchor : {1, 9})
+            for (int32_t clothes : {1, 3})
+                files->files[AnchorSpineComponent::SkeletonAssetPath(AnchorTypeName(anchor), clothes)] = skeleton;
+        resource->SetResourceManager(std::move(files));
         Testing::TestForm plot(10601, "Fullscreen");
         plot.registered = false;
         plot.path = std::string(PlotUI::AssetPath);
@@ -199,12 +211,16 @@ TEST_F(PlotUITest, TheDialogueRowShowsTheSpeakersFigureInTheRowsClothesAndPlaysI
     Row(1, 2, 1, 9002, {}, 9, 3);
     PlotUI* plot = OpenPlot(2);
     ASSERT_NE(plot, nullptr);
-    Platform::SkeletonFigure* skeleton = plot->figure->skeleton;
+    Platform::SkeletonFigure* skeleton = plot->figure->skeletonGraphic.Get();
     ASSERT_NE(skeleton->Data(), nullptr);
-    EXPECT_EQ(skeleton->Data()->name, "9_Likability3");
+    EXPECT_EQ(skeleton->Data()->name, AnchorSpineComponent::SkeletonAssetPath(AnchorTypeName(9), 3));
+    EXPECT_EQ(plot->figure->CurrentAnchorName(), AnchorTypeName(9));
+    EXPECT_EQ(plot->figure->CurrentClothsPathID(), 3);
+    // The story's figure is not there to be tapped.
+    EXPECT_FALSE(plot->figure->button->interactable);
     ASSERT_NE(skeleton->GetCurrent(0), nullptr);
     EXPECT_EQ(skeleton->GetCurrent(0)->Animation(), "Touch");
-    StepSeconds(PlotAnchorFigure::TouchSeconds + 0.1);
+    StepSeconds(1.3);
     EXPECT_EQ(skeleton->GetCurrent(0)->Animation(), "Idle");
 }
 
