@@ -1,5 +1,6 @@
 #include "ui/FormCatalog.h"
 
+#include "anchors_live/draw/DrawCardForms.h"
 #include "business/offline/OfflineProfitUI.h"
 #include "business/shop/PromotionPackUI.h"
 #include "business/shop/ShopUI.h"
@@ -68,6 +69,11 @@ void RegisterGameFormTemplates() {
     BusinessManager::RegisterScene();
     NameUI::RegisterTemplate();
     PlotUI::RegisterTemplate();
+    DrawCardUI::RegisterTemplate();
+    DrawCardProcessUI::RegisterTemplate();
+    DrawCardSettlementUI::RegisterTemplate();
+    // Last: only while the anchor list has no template of its own.
+    DrawCardEnterButton::RegisterAnchorListStandIn();
     // The popup queue, the game states and the back key ask the guiding keys.
     GuideHelperTool::InstallHooks();
     // Flying icons are laid out on the float form's layer as soon as that form exists.
