@@ -57,12 +57,19 @@ void SizeRoot(GameObject& root) {
     rect->sizeDelta = {1080.0f, 1920.0f};
 }
 
-Platform::Button& TextButton(GameObject& root, GameObject& parent, const std::string& path, std::int32_t key,
-                             std::string_view fallback) {
+// A button with its image; bound under its own path when `root` is given.
+Platform::Button& ImageButton(GameObject& parent, const std::string& path, GameObject* root = nullptr) {
     auto& button = UIBuild::Widget<Platform::Button>(parent, path);
     UIBuild::Widget<Platform::Image>(parent, path);
+    if (root) UIBuild::Bind(*root, path, button);
+    return button;
+}
+
+Platform::Button& TextButton(GameObject& root, GameObject& parent, const std::string& path, std::int32_t key,
+                             std::string_view fallback) {
+    Platform::Button& button = ImageButton(parent, path);
     UIBuild::Widget<Platform::Text>(parent, path + "/Text", LocalizationUtils::GetString(key, fallback));
-    (void)root;
+    UIBuild::Bind(root, path, button);
     return button;
 }
 
@@ -157,12 +164,8 @@ void DrawCardUI::RegisterTemplate() {
             form.oneDrawButton = oneButton.button.Get();
             UIBuild::Bind(root, "OneDraw", *oneButton.button.Get());
             form.multiDrawButton = &DrawCardButton::Build(UIBuild::Node(root, "MultiDraw"));
-            auto& tips = UIBuild::Widget<Platform::Button>(root, "Tips");
-            UIBuild::Widget<Platform::Image>(root, "Tips");
-            UIBuild::Bind(root, "Tips", tips);
-            auto& close = UIBuild::Widget<Platform::Button>(root, "Close");
-            UIBuild::Widget<Platform::Image>(root, "Close");
-            UIBuild::Bind(root, "Close", close);
+            ImageButton(root, "Tips", &root);
+            ImageButton(root, "Close", &root);
             form.currencyGroup = &UIBuild::Widget<DynamicCurrencyGroupHelper>(root, "CurrencyGroup");
         },
         "DrawCardUI");
@@ -364,7 +367,6 @@ void DrawCardProcessUI::RegisterTemplate() {
             pool.AddTemplate("DrawCardDataCell", [](GameObject& view) { DrawCardDataCell::Build(view); });
             form.pool = &pool;
             auto& skip = TextButton(root, root, "Skip", DrawCardText::Skip, "Skip");
-            UIBuild::Bind(root, "Skip", skip);
             form.skipButton = skip.gameObject()->Ref();
         },
         "DrawCardProcessUI");
@@ -452,13 +454,12 @@ void DrawCardSettlementUI::RegisterTemplate() {
             form.oneCard = &DrawCardDataCell::Build(UIBuild::Node(root, "OneCard"));
             GameObject& normal = UIBuild::Node(root, "Buttons");
             form.normalButtonGroup = normal.Ref();
-            UIBuild::Bind(root, "Claim", TextButton(root, normal, "Claim", DrawCardText::Claim, "Claim"));
+            TextButton(root, normal, "Claim", DrawCardText::Claim, "Claim");
             DrawCardButton& tenDraw = DrawCardButton::Build(UIBuild::Node(normal, "TenDraw"));
             tenDraw.buttonNumText.Get()->SetText("X10");
             tenDraw.ticketNumText.Get()->SetText("10");
             UIBuild::Bind(root, "TenDraw", *tenDraw.button.Get());
             auto& guide = TextButton(root, root, "GuideClaim", DrawCardText::BackToAnchors, "Back to anchors");
-            UIBuild::Bind(root, "GuideClaim", guide);
             form.guideClaimButton = guide.gameObject()->Ref();
         },
         "DrawCardSettlementUI");

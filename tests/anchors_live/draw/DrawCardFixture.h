@@ -20,12 +20,7 @@ class DrawCardFixture : public EconomyTest::EconomyFixture {
 protected:
     void SetUp() override {
         EconomyFixture::SetUp();
-        random = std::make_shared<IntScriptRandom>();
-        GetHost().SetRandom(random);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(random->Done()) << "scripted draws left over";
-        EconomyFixture::TearDown();
+        ScriptRandom();
     }
 
     static DRAnchor Row(std::int32_t id, std::int32_t rarity, DrawCardType drawType = DrawCardType::None) {
@@ -76,8 +71,6 @@ protected:
     void ExpectRoll(std::int32_t roll) { random->Expect(1, 10001, roll); }
     void ExpectPick(std::int32_t pool, std::int32_t index) { random->Expect(0, pool, index); }
     void ExpectExperience(std::int32_t amount) { random->Expect(20, 31, amount); }
-
-    std::shared_ptr<IntScriptRandom> random;
 };
 
 }  // namespace QXGame::DrawCardTest
