@@ -17,6 +17,7 @@
 #include "core/framework/RedPointSystem.h"
 #include "core/framework/SaveGate.h"
 #include "core/states/GameStateManager.h"
+#include "core/states/GameStateServices.h"
 #include "platform/storage/MemoryFileSystem.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SettingsStore.h"
@@ -34,6 +35,7 @@ namespace {
 using Class = DrawCardClassType;
 constexpr std::int32_t kProcess = static_cast<std::int32_t>(UIFormType::DrawCardProcessUI);
 constexpr std::int32_t kResults = static_cast<std::int32_t>(UIFormType::DrawCardSettlementUI);
+constexpr std::int32_t kDraw = static_cast<std::int32_t>(UIFormType::DrawCardUI);
 
 class DrawCardFormsTest : public Testing::FormFixture {
 protected:
@@ -45,7 +47,8 @@ protected:
         GameEntry::Preferences = prefs.get();
         GameEntry::Setting = settings.get();
         for (auto [id, path] : {std::pair{kProcess, DrawCardProcessUI::AssetPath},
-                                std::pair{kResults, DrawCardSettlementUI::AssetPath}}) {
+                                std::pair{kResults, DrawCardSettlementUI::AssetPath},
+                                std::pair{kDraw, DrawCardUI::AssetPath}}) {
             Testing::TestForm form(id, "Fullscreen");
             form.registered = false;
             form.path = std::string(path);
@@ -53,10 +56,18 @@ protected:
         }
         DrawCardProcessUI::RegisterTemplate();
         DrawCardSettlementUI::RegisterTemplate();
+        DrawCardUI::RegisterTemplate();
         PrefabObjectPoolManager::Instance()->SetAssetSource(std::make_shared<ResourcePoolAssetSource>());
         Testing::AddRowsTo<DRGameItem>(*tables, {ItemRow(GameItemType::AnchorFragment, 1), ItemRow(GameItemType::Anchor, 1),
                                                  ItemRow(GameItemType::AnchorUpgradeExp, 0), ItemRow(GameItemType::CardTicket, 0)});
         Testing::AddRowsTo<DRAnchor>(*tables, {Anchor(1, 1), Anchor(2, 2), Anchor(3, 3)});
+        DRAnchorCardRandom draw;
+        draw.Id = 0;
+        draw.Random = Int32Cells{100, 200, 300, 400, 500, 600, 7900};
+        draw.GuaranteesNum = 10;
+        draw.ExpRange = Int32Cells{20, 30};
+        draw.FragmentNum = Int32Cells{5, 7, 11};
+        Testing::AddRowsTo<DRAnchorCardRandom>(*tables, {draw});
         Testing::AddRowsTo<DRAnchorCardChangetoFragment>(*tables, {{.Id = 1, .Rarity = 1, .FragmentCout = 10},
                                                                    {.Id = 2, .Rarity = 2, .FragmentCout = 20},
                                                                    {.Id = 3, .Rarity = 3, .FragmentCout = 30}});
@@ -72,6 +83,8 @@ protected:
     void TearDown() override {
         FormTemplates::Unregister(kProcess);
         FormTemplates::Unregister(kResults);
+        FormTemplates::Unregister(kDraw);
+        GameStateServices::Reset();
         ProxyManager::Dispose();
         FormFixture::TearDown();
         GameStateManager::ResetRunState();
@@ -235,6 +248,46 @@ TEST_F(DrawCardFormsTest, TheResultsLayOutOneThreeOrTenCards) {
         UIComponentExtend::CloseUIForm(*ui, UIFormType::DrawCardSettlementUI);
         StepFrames(2);
     }
+}
+
+TEST_F(DrawCardFormsTest, TheDrawFormShowsTheGuaranteeTheGuideSizeAndStepsItsShowcase) {
+    struct Case {
+        const char* rule;
+        std::int32_t runningGuide, counter;
+        const char* multiNum;
+        const char* progress;
+        float fill;
+    };
+    const Case cases[] = {
+        {"no guide: the ten-draw", -1, 0, "X10", "<color=#FFEC98>0</color>/10", 0.0f},
+        {"the draw guide (7): the three-card guide draw", 7, 4, "X3", "<color=#FFEC98>4</color>/10", 0.4f},
+        {"another guide: the ten-draw", 6, 9, "X10", "<color=#FFEC98>9</color>/10", 0.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        GameStateServices::CurrentGuideId = [g = c.runningGuide] { return g; };
+        ProxyManager::DrawCardProxy()->Data.Counters()[AnchorRarity::SSR] = c.counter;
+        Open(kDraw);
+        StepFrames(2);
+        auto* form = dynamic_cast<DrawCardUI*>(Form(kDraw));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->multiDrawButton.Get()->buttonNumText.Get()->GetText(), c.multiNum);
+        EXPECT_EQ(form->progress.Get()->text.Get()->GetText(), c.progress);
+        EXPECT_FLOAT_EQ(form->progress.Get()->fillImage.Get()->FillAmount(), c.fill);
+        UIComponentExtend::CloseUIForm(*ui, UIFormType::DrawCardUI);
+        StepFrames(2);
+    }
+
+    // The showcase goes through every row, one every 400 frames, and goes on where it stopped.
+    Open(kDraw);
+    StepFrames(2);
+    auto* form = dynamic_cast<DrawCardUI*>(Form(kDraw));
+    ASSERT_NE(form, nullptr);
+    const std::int32_t start = form->Index();
+    StepFrames(DrawCardUI::ShowcaseFrames);
+    EXPECT_EQ(form->Index(), (start + 1) % 3);
+    StepFrames(DrawCardUI::ShowcaseFrames);
+    EXPECT_EQ(form->Index(), (start + 2) % 3);
 }
 
 TEST_F(DrawCardFormsTest, WithoutCardsTheFormsCloseThemselves) {
