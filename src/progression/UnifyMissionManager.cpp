@@ -4,7 +4,7 @@
 #include <array>
 
 #include "anchors_live/AnchorProxy.h"
-#include "anchors_live/DrawCardProxy.h"
+#include "anchors_live/draw/DrawCardProxy.h"
 #include "anchors_live/LiveProxy.h"
 #include "business/BusinessProxy.h"
 #include "business/InvestProxy.h"

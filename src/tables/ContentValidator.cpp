@@ -882,7 +882,8 @@ void RuleAnchorReferences(const ContentSet& c, Diags& d) {
         long sum = 0;
         for (int w : draw->Random) sum += w;
         if (draw->Random.size() != 7) Report(d, c.AnchorCardRandom, *draw, "Random holds the 7 class weights");
-        if (sum > 10000) Report(d, c.AnchorCardRandom, *draw, "the class weights add up to more than 10000");
+        // A roll beyond the sum gives an empty card, so a paid draw could give nothing.
+        if (sum != 10000) Report(d, c.AnchorCardRandom, *draw, "the class weights add up to " + Str(static_cast<int>(sum)) + ", not 10000");
         if (draw->GuaranteesNum < 2) Report(d, c.AnchorCardRandom, *draw, "a guarantee below 2 makes every draw an SSR");
         if (draw->ExpRange.size() != 2 || draw->ExpRange[0] > draw->ExpRange[1] || draw->ExpRange[0] <= 0) {
             Report(d, c.AnchorCardRandom, *draw, "ExpRange is [min, max] with 0 < min <= max");

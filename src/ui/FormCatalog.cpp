@@ -1,5 +1,6 @@
 #include "ui/FormCatalog.h"
 
+#include "anchors_live/draw/DrawCardForms.h"
 #include "business/offline/OfflineProfitUI.h"
 #include "business/shop/PromotionPackUI.h"
 #include "business/shop/ShopUI.h"
@@ -73,6 +74,11 @@ void RegisterGameFormTemplates() {
     NameUI::RegisterTemplate();
     PlotUI::RegisterTemplate();
     if (DebugHandler::Available) DebugDialog::RegisterTemplate();
+    DrawCardUI::RegisterTemplate();
+    DrawCardProcessUI::RegisterTemplate();
+    DrawCardSettlementUI::RegisterTemplate();
+    // Last: only while the anchor list has no template of its own.
+    DrawCardEnterButton::RegisterAnchorListStandIn();
     // The popup queue, the game states and the back key ask the guiding keys.
     GuideHelperTool::InstallHooks();
     // The strong guides: their form, and the game states' and the presenter's ways to them.

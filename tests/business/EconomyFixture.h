@@ -91,6 +91,9 @@ protected:
     }
 
     void TearDown() override {
+        if (random) {
+            EXPECT_TRUE(random->Done()) << "scripted draws left over";
+        }
         UnifyMissionManager::ReportObservers().RemoveAllListeners();
         UnifyFunctionUnlockProxy::TriggerObservers().RemoveAllListeners();
         BusinessProxy::ProfitRankCheckAddPoint = nullptr;
@@ -309,6 +312,13 @@ protected:
     }
     // Starts logging badges only after their listeners were added (adding computes them once).
     void StartBadgeLog() { recordBadges = true; }
+
+    // Every integer draw from now on comes from `random`'s script (checked empty at the end).
+    void ScriptRandom() {
+        random = std::make_shared<IntScriptRandom>();
+        GetHost().SetRandom(random);
+    }
+    std::shared_ptr<IntScriptRandom> random;
 
     std::vector<UnifyMissionReport> missions;
     std::vector<UnifyFunctionUnlockTrigger> unlocks;

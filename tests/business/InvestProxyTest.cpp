@@ -21,12 +21,7 @@ class InvestProxyTest : public EconomyFixture {
 protected:
     void SetUp() override {
         EconomyFixture::SetUp();
-        random = std::make_shared<IntScriptRandom>();
-        GetHost().SetRandom(random);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(random->Done()) << "scripted draws left over";
-        EconomyFixture::TearDown();
+        ScriptRandom();
     }
     void FillTables() override {
         EconomyFixture::FillTables();
@@ -44,7 +39,6 @@ protected:
     }
 
     InvestData& Data() { return *InvestProxy::InvestData(); }
-    std::shared_ptr<IntScriptRandom> random;
 };
 
 TEST_F(InvestProxyTest, StepsFillPointsAndLevels) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "anchors_live/DrawCardProxy.h"
+#include "anchors_live/draw/DrawCardProxy.h"
 #include "anchors_live/LiveProxy.h"
 #include "business/EconomyFixture.h"
 #include "progression/DailyMissionProxy.h"

@@ -227,6 +227,19 @@ TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
              }
          },
          "Anchor.txt", "rarity 3 can always be drawn"},
+        {"card draw",  // an empty card for a roll above 9990
+         [](ContentSet& c) { c.AnchorCardRandom.rows[0].Random[6] -= 10; }, "AnchorCardRandom.txt",
+         "the class weights add up to 9990, not 10000"},
+        {"card draw",
+         [](ContentSet& c) { c.AnchorCardRandom.rows[0].Random[0] += 1; }, "AnchorCardRandom.txt",
+         "add up to 10001"},
+        {"anchors",  // drawable only once owned is not enough for the first draws
+         [](ContentSet& c) {
+             for (auto& a : c.Anchor.rows) {
+                 if (a.Rarity == 1) a.DrawCardType = 1;
+             }
+         },
+         "Anchor.txt", "rarity 1 can always be drawn"},
         {"anchors",
          [](ContentSet& c) { c.LiveGift.rows.erase(c.LiveGift.rows.begin(), c.LiveGift.rows.begin() + 2); },
          "AnchorSkill.txt", "no live gift of quality 1"},

@@ -12,6 +12,8 @@
 #include "core/assets/PrefabObjectPoolManager.h"
 #include "core/assets/ResourcePoolAssetSource.h"
 #include "platform/resources/PrefabRegistry.h"
+#include "anchors_live/draw/DrawCardProxy.h"
+#include "ui/UGUIParams.h"
 
 namespace QXGame {
 namespace {
@@ -53,6 +55,21 @@ protected:
     }
 };
 
+// What the opener hands the forms that close themselves without it (an empty card list for the
+// card-draw forms); nothing for the rest.
+std::any OpeningData(int32_t formId) {
+    switch (static_cast<UIFormType>(formId)) {
+        case UIFormType::DrawCardProcessUI:
+        case UIFormType::DrawCardSettlementUI: {
+            UGUIParamsPtr bag = UGUIParams::Create();
+            bag->AddValue(DrawCardProxy::DrawCardListKey, std::make_shared<std::vector<AnchorDrawCardData>>());
+            return bag;
+        }
+        default:
+            return {};
+    }
+}
+
 bool HasBase(UGuiForm* form, UIFormBase base) {
     switch (base) {
         case UIFormBase::ScaleDialog: return dynamic_cast<ScaleDialog*>(form) != nullptr;
@@ -74,7 +91,7 @@ TEST_F(FormRegistryTest, EveryRegisteredFormOpensAndCloses) {
         ASSERT_NE(GameTableRow<DRUIForm>(e.formId), nullptr) << "no UIForm row";
 
         Platform::ScopedLogCapture capture;
-        UIComponentExtend::OpenUIForm(*ui, e.formId);
+        UIComponentExtend::OpenUIForm(*ui, e.formId, OpeningData(e.formId));
         ASSERT_TRUE(StepUntil([&] { return Form(e.formId) != nullptr; }, 5)) << "did not open";
         UGuiForm* form = Form(e.formId);
         EXPECT_TRUE(HasBase(form, UIFormBaseOf(e.formId))) << "derives from another base than the form table says";

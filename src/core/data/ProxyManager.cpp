@@ -1,7 +1,7 @@
 #include "core/data/ProxyManager.h"
 
 #include "anchors_live/AnchorProxy.h"
-#include "anchors_live/DrawCardProxy.h"
+#include "anchors_live/draw/DrawCardProxy.h"
 #include "anchors_live/LiveProxy.h"
 #include "business/BusinessProxy.h"
 #include "business/InvestProxy.h"

@@ -39,6 +39,29 @@ Tween LocalScale(GameObject& node, float uniform, float duration) {
     return LocalScale(node, Vec3{uniform, uniform, uniform}, duration);
 }
 
+Tween PunchScale(GameObject& node, Vec3 punch, float duration, int vibrato, float elasticity) {
+    const GameObjectRef ref = node.Ref();
+    auto start = std::make_shared<Vec3>(node.LocalScale());
+    const float swings = static_cast<float>(std::max(vibrato, 1));
+    const float back = std::clamp(elasticity, 0.0f, 1.0f);
+    Tween t = To(
+        [ref, start]() {
+            if (GameObject* o = ref.Get()) *start = o->LocalScale();
+            return 0.0f;
+        },
+        [ref, start, punch, swings, back](float p) {
+            GameObject* o = ref.Get();
+            if (!o) return;
+            float wave = std::sin(p * swings * 3.14159265f);
+            if (wave < 0.0f) wave *= back;
+            const float k = p >= 1.0f ? 0.0f : wave * (1.0f - p);
+            o->SetLocalScale(Vec3{start->x + punch.x * k, start->y + punch.y * k, start->z + punch.z * k});
+        },
+        1.0f, duration);
+    t.SetEase(Ease::Linear);
+    return Targeted(t, ref);
+}
+
 Tween LocalMove(GameObject& node, Vec3 to, float duration) {
     const GameObjectRef ref = node.Ref();
     return Targeted(To([ref]() { return ref.Get() ? ref.Get()->LocalPosition() : Vec3{}; },

@@ -25,6 +25,10 @@ Tween Jump(GameObject& node, Vec3 to, float height, int jumps, float duration, b
 // The RectTransform's anchored position (the local x, y without one).
 Tween AnchorPos(GameObject& node, Vec2 to, float duration);
 Tween AnchorPosY(GameObject& node, float to, float duration);
+// A punch of the local scale: it swings by up to `punch` and back `vibrato` times, fading out, and
+// ends where it began (read at start). Elasticity 0 to 1 is how far it swings past the start on
+// the way back.
+Tween PunchScale(GameObject& node, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
 // Local Euler angles, each axis the short way round.
 Tween LocalRotate(GameObject& node, Vec3 euler, float duration);
 // Local Euler angles as numbers, turns past 360 degrees included.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "anchors_live/AnchorModel.h"
-#include "anchors_live/DrawCardProxy.h"
+#include "anchors_live/draw/DrawCardProxy.h"
 #include "core/data/UserModel.h"
 #include "core/framework/JsonHelper.h"
 #include "core/framework/OrderedMap.h"
@@ -97,15 +97,15 @@ TEST(JsonModelTest, WritesCompactTextInFieldOrder) {
 
 TEST(JsonModelTest, EnumKeysByNameWhereTheEnumSaysSo) {
     DrawCardModel model;
-    model.disGetNum[AnchorRarity::SSR] = 12;
-    model.disGetNum[AnchorRarity::R] = 1;
+    model.Counters()[AnchorRarity::SSR] = 12;
+    model.Counters()[AnchorRarity::R] = 1;
     const std::string text = JsonHelper::ToJson(model);
     EXPECT_EQ(text, R"({"freeTimes":0,"disGetNum":{"SSR":12,"R":1},"TotalDrawCards":0})");
 
     auto back = JsonHelper::ToObject<DrawCardModel>(R"({"disGetNum":{"SR":4,"XL":9,"3":1}})");
     ASSERT_TRUE(back);
-    ASSERT_EQ(back->disGetNum.size(), 1u);  // unknown names and numbers are not rarities
-    EXPECT_EQ(back->disGetNum[AnchorRarity::SR], 4);
+    ASSERT_EQ(back->Counters().size(), 1u);  // unknown names and numbers are not rarities
+    EXPECT_EQ(back->Counters()[AnchorRarity::SR], 4);
 }
 
 // Each text is read into a default Everything; `check` says what must have come of it.
