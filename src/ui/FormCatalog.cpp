@@ -1,5 +1,10 @@
 #include "ui/FormCatalog.h"
 
+#include "anchors_live/setup/LiveChooseAnchorUI.h"
+#include "anchors_live/setup/LiveChoosePlatformUI.h"
+#include "anchors_live/setup/LiveChooseSceneUI.h"
+#include "anchors_live/setup/LiveSettlementUI.h"
+#include "anchors_live/setup/LiveTransitionUI.h"
 #include "business/offline/OfflineProfitUI.h"
 #include "business/shop/PromotionPackUI.h"
 #include "business/shop/ShopUI.h"
@@ -68,6 +73,11 @@ void RegisterGameFormTemplates() {
     BusinessManager::RegisterScene();
     NameUI::RegisterTemplate();
     PlotUI::RegisterTemplate();
+    LiveChoosePlatformUI::RegisterTemplate();
+    LiveChooseSceneUI::RegisterTemplate();
+    LiveChooseAnchorUI::RegisterTemplate();
+    LiveTransitionUI::RegisterTemplate();
+    LiveSettlementUI::RegisterTemplate();
     // The popup queue, the game states and the back key ask the guiding keys.
     GuideHelperTool::InstallHooks();
     // Flying icons are laid out on the float form's layer as soon as that form exists.

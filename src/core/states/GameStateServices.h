@@ -19,6 +19,8 @@ struct GameStateServices {
     static inline std::function<void(int32_t guideKey)> ExecuteGuide;
     // Some guide is running (GuideHelperTool::IsGuiding).
     static inline std::function<bool()> IsGuiding;
+    // The id of the strong guide running, -1 for none (GuideManager's current guide id).
+    static inline std::function<int32_t()> CurrentGuideId;
     // The error reporter hooks into / lets go of the engine log (ErrorTool::Init / Destroy).
     static inline std::function<void()> ErrorToolInit;
     static inline std::function<void()> ErrorToolDestroy;
@@ -31,6 +33,7 @@ struct GameStateServices {
         if (ExecuteGuide) ExecuteGuide(guideKey);
     }
     static bool Guiding() { return IsGuiding && IsGuiding(); }
+    static int32_t RunningGuideId() { return CurrentGuideId ? CurrentGuideId() : -1; }
 
     // Uninstalls everything (tests).
     static void Reset() {
@@ -38,6 +41,7 @@ struct GameStateServices {
         HasTrainingPlanWaiting = nullptr;
         ExecuteGuide = nullptr;
         IsGuiding = nullptr;
+        CurrentGuideId = nullptr;
         ErrorToolInit = nullptr;
         ErrorToolDestroy = nullptr;
     }
