@@ -385,6 +385,8 @@ void AnchorSelectContent::Spawn(std::vector<AnchorData*> anchorDataList, LiveSce
     AttachParentPrefabPool* pool = attachParentPrefabPool.Get();
     if (!scroll || !pool) return;
     scroll->DeSpawn();
+    // Every opening starts at the top of the list.
+    if (GameObject* content = scroll->content.Get()) Platform::SetAnchoredPosition(*content, {0.0f, 0.0f});
     LiveSceneData* live = &liveSceneData;
     CircleScrollRectUtility::InitData<AnchorSelectCell, CirculateNode, AnchorData*>(
         *scroll, *pool, _anchorDataList,

@@ -242,6 +242,7 @@ void LiveChoosePlatformUI::OnOpen(const std::any& userData) {
         const std::vector<const DRLivePlatform*> rows = table->GetAllDataRows();
         const float h = ListHeight(*scroll);
         scroll->DeSpawn();
+        if (GameObject* content = scroll->content.Get()) Platform::SetAnchoredPosition(*content, {0.0f, 0.0f});
         Platform::ComponentRef<LiveChoosePlatformUI> self(this);
         CircleScrollRectUtility::InitData<LivePlatformInfoCell, CirculateNode, const DRLivePlatform*>(
             *scroll, *pool, rows,
