@@ -232,3 +232,29 @@ TEST_F(LiveChoosePlatformTest, StartIsIgnoredWhileTheButtonIsGrey) {
 
 }  // namespace
 }  // namespace QXGame::LiveSetupTest
+
+namespace QXGame::LiveSetupTest {
+namespace {
+
+class LiveStateEntryTest : public SetupFixture {};
+
+TEST_F(LiveStateEntryTest, TheLiveStateOpensTheWheelWhenEnteredAndNotAgainWhenASwapComesBack) {
+    ASSERT_TRUE(FormTemplates::RegisterPlaceholder(10005, UIComponentExtend::AssetPathOf(10005)));
+    GameStateManager::RunState<GameState_Home>();
+    GameStateManager::ChangeGameState<GameState_Live>();
+    ASSERT_TRUE(StepUntil([&] { return Form(kPlatform) != nullptr && GameStateManager::IsState<GameState_Live>(); }, 20));
+    auto* wheel = dynamic_cast<LiveChoosePlatformUI*>(Form(kPlatform));
+    ASSERT_NE(wheel, nullptr);
+    random->Expect(0, 1, 0);
+    ASSERT_TRUE(Tap(kPlatform, "StartButton").Accepted());
+    ASSERT_TRUE(Settle());
+    StepFrames(5);
+    EXPECT_NE(Form(kScene), nullptr);
+    EXPECT_EQ(Form(kPlatform), nullptr) << "re-entering the live node after the swap must not open the wheel again";
+    EXPECT_TRUE(ui->GetUIForms(UIComponentExtend::AssetPathOf(kPlatform)).empty());
+    EXPECT_FALSE(ui->IsLoadingUIForm(UIComponentExtend::AssetPathOf(kPlatform)));
+    FormTemplates::Unregister(10005);
+}
+
+}  // namespace
+}  // namespace QXGame::LiveSetupTest
