@@ -17,6 +17,7 @@
 #include "core/framework/UIUtility.h"
 #include "core/states/GameStateManager.h"
 #include "platform/framework/GameEntry.h"
+#include "platform/kernel/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TweenShortcuts.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Widgets.h"
 #include "ui/FormTemplates.h"
 #include "ui/UGUIParams.h"
+#include "ui/UIComponentExtend.h"
 
 namespace QXGame {
 
@@ -525,10 +527,22 @@ void LiveChooseAnchorUI::OnClickStart() {
     }
     _started = true;
     LiveSceneDataPtr record = _liveSceneData;
-    LiveTransitionUI::Transition([record] {
+    Platform::ComponentRef<LiveChooseAnchorUI> self(this);
+    LiveTransitionUI::Transition([record, self] {
         UGUIParamsPtr bag = UGUIParams::Create();
         bag->AddValue(std::string(LiveSceneData::LiveSceneDataTag), record);
         GameStateManager::ChangeUIInGameState(UIFormType::LiveChooseAnchorUI, UIFormType::LiveUI, bag);
+        if (!GameStateManager::IsSwitching()) {
+            // The swap was refused (another one is under way): no broadcast, so no power is
+            // spent, the cover lifts and Start can be pressed again.
+            Platform::EngineLog::Warning("LiveChooseAnchorUI: the swap into the broadcast was refused");
+            if (GameEntry::UI)
+                if (auto* cover = dynamic_cast<LiveTransitionUI*>(
+                        UIComponentExtend::GetUIForm(*GameEntry::UI, UIFormType::LiveTransitionUI)))
+                    cover->FinishAnimation(nullptr);
+            if (LiveChooseAnchorUI* form = self.Get()) form->_started = false;
+            return;
+        }
         LiveChoosePlatformUI::TryOrReduceGameItem(false);
     });
     PlayClick();
