@@ -531,8 +531,10 @@ void LiveChooseAnchorUI::OnClickStart() {
     LiveTransitionUI::Transition([record, self] {
         UGUIParamsPtr bag = UGUIParams::Create();
         bag->AddValue(std::string(LiveSceneData::LiveSceneDataTag), record);
-        GameStateManager::ChangeUIInGameState(UIFormType::LiveChooseAnchorUI, UIFormType::LiveUI, bag);
-        if (!GameStateManager::IsSwitching()) {
+        // A swap asked for while another is under way is ignored.
+        const bool busy = GameStateManager::IsSwitching();
+        if (!busy) GameStateManager::ChangeUIInGameState(UIFormType::LiveChooseAnchorUI, UIFormType::LiveUI, bag);
+        if (busy || !GameStateManager::IsSwitching()) {
             // The swap was refused (another one is under way): no broadcast, so no power is
             // spent, the cover lifts and Start can be pressed again.
             Platform::EngineLog::Warning("LiveChooseAnchorUI: the swap into the broadcast was refused");

@@ -243,6 +243,32 @@ TEST_F(LiveChooseAnchorTest, StartLooksAtThePowerAgainCoversTheSwapAndSpendsOneP
     EXPECT_EQ(Count(T::FreeLivePower), 1);
 }
 
+TEST_F(LiveChooseAnchorTest, ASwapIntoTheBroadcastThatIsRefusedLiftsTheCoverAndSpendsNothing) {
+    ASSERT_TRUE(FormTemplates::RegisterPlaceholder(10005, UIComponentExtend::AssetPathOf(10005)));
+    for (int32_t id : {6, 7, 8}) Owned(id);
+    SetCount(T::FreeLivePower, 1);
+    ASSERT_NE(OpenWith(Record(102, 0)), nullptr);
+    for (int32_t id : {6, 7, 8}) TapAnchor(id);
+    ASSERT_TRUE(Tap(kAnchor, "StartButton").Accepted());
+    ASSERT_TRUE(StepUntil([&] { return Form(kTransition) != nullptr; }, 5));
+    // Another swap is under way when the cover's load action runs.
+    GameStateManager::ChangeUIInGameState(UIFormType::Undefined, static_cast<UIFormType>(10005), nullptr);
+    ASSERT_TRUE(GameStateManager::IsSwitching());
+    const std::any* action = Form(kTransition)->Params()->GetObjectParams(std::string(LiveTransitionUI::LoadActionTag));
+    ASSERT_NE(action, nullptr);
+    std::any_cast<LiveTransitionUI::LoadAction>(*action)();
+    ASSERT_TRUE(StepUntil([&] { return Form(kTransition) == nullptr; }, 60)) << "the cover lifts";
+    StepSeconds(1.0f);
+    EXPECT_EQ(Form(kLive), nullptr);
+    EXPECT_EQ(Count(T::FreeLivePower), 1) << "no broadcast, no power spent";
+    ASSERT_NE(Form(kAnchor), nullptr);
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Tap(kAnchor, "StartButton").Accepted());
+    EXPECT_TRUE(StepUntil([&] { return Form(kLive) != nullptr; }, 90)) << "Start can be pressed again";
+    EXPECT_EQ(Count(T::FreeLivePower), 0);
+    FormTemplates::Unregister(10005);
+}
+
 TEST_F(LiveChooseAnchorTest, BackUnseatsEveryoneAndReturnsTheRecordToTheSceneChoice) {
     for (int32_t id : {6, 7}) Owned(id);
     LiveSceneDataPtr record = Record(101, 1);
