@@ -1,6 +1,11 @@
 #include "ui/FormCatalog.h"
 
 #include "anchors_live/draw/DrawCardForms.h"
+#include "anchors_live/setup/LiveChooseAnchorUI.h"
+#include "anchors_live/setup/LiveChoosePlatformUI.h"
+#include "anchors_live/setup/LiveChooseSceneUI.h"
+#include "anchors_live/setup/LiveSettlementUI.h"
+#include "anchors_live/setup/LiveTransitionUI.h"
 #include "business/offline/OfflineProfitUI.h"
 #include "business/shop/PromotionPackUI.h"
 #include "business/shop/ShopUI.h"
@@ -77,6 +82,11 @@ void RegisterGameFormTemplates() {
     DrawCardUI::RegisterTemplate();
     DrawCardProcessUI::RegisterTemplate();
     DrawCardSettlementUI::RegisterTemplate();
+    LiveChoosePlatformUI::RegisterTemplate();
+    LiveChooseSceneUI::RegisterTemplate();
+    LiveChooseAnchorUI::RegisterTemplate();
+    LiveTransitionUI::RegisterTemplate();
+    LiveSettlementUI::RegisterTemplate();
     // Last: only while the anchor list has no template of its own.
     DrawCardEnterButton::RegisterAnchorListStandIn();
     // The popup queue, the game states and the back key ask the guiding keys.

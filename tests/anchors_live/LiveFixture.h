@@ -54,7 +54,11 @@ protected:
 
     void FillTables() override {
         EconomyFixture::FillTables();
-        AddRows<DRGameItem>({ItemRow(GameItemType::LivePower, 0, 1)});
+        // Paid live power sells for diamonds, as in the shipped data.
+        DRGameItem livePower = ItemRow(GameItemType::LivePower, 0, 1);
+        livePower.OneDiamondValue = 30;
+        livePower.GameItemTypes = {static_cast<std::int32_t>(GameItemType::LivePower)};
+        AddRows<DRGameItem>({livePower});
         // 6: Cute, Daily and Party; 7: Elegant, Summer; 8: Sexy, Daily, one video count only.
         AddRows<DRAnchor>({LiveAnchor(6, 100, 50, 1, {1, 3}, {2, 1, 0, 1, 1}),
                            LiveAnchor(7, 80, 120, 2, {2}, {1, 3, 1, 1, 1}),
@@ -68,8 +72,7 @@ protected:
         AddRows<DRLiveSceneUnlock>({{.Id = 1, .Level = 0, .NeedResourceCount = 20, .AssistanceCount = 0},
                                     {.Id = 2, .Level = 1, .NeedResourceCount = 40, .AssistanceCount = 1},
                                     {.Id = 3, .Level = 2, .NeedResourceCount = 0, .AssistanceCount = 2}});
-        AddRows<DRLivePlatform>({{.Id = 1, .LocationName = "4201", .TargetHeatValue = 1000, .UnlockByPlayerLevel = 1},
-                                 {.Id = 2, .LocationName = "4202", .TargetHeatValue = 2000, .UnlockByPlayerLevel = 2}});
+        for (const DRLivePlatform& row : livePlatforms) AddRows<DRLivePlatform>({row});
         DRLiveRewards rewards;
         rewards.Id = 1;
         rewards.Rewards = {Item(GameItemType::Diamond, 5), Item(GameItemType::Coin, 10),
@@ -103,6 +106,11 @@ protected:
     }
 
     LiveProxy& Live() { return *ProxyManager::LiveProxy(); }
+
+    // The platforms' rows; a test may set others before SetUp.
+    std::vector<DRLivePlatform> livePlatforms = {
+        {.Id = 1, .LocationName = "4201", .TargetHeatValue = 1000, .UnlockByPlayerLevel = 1},
+        {.Id = 2, .LocationName = "4202", .TargetHeatValue = 2000, .UnlockByPlayerLevel = 2}};
 
     // An owned anchor at that level.
     AnchorData& Owned(std::int32_t id, std::int32_t level = 1) {

@@ -193,6 +193,8 @@ Platform::GameObject* GuideManager::TapAreaOver(const Platform::GameObject* node
 void GuideManager::InstallHooks() {
     // A start hook installed before the forms are registered (a test's recorder) is kept.
     if (!GameStateServices::ExecuteGuide) GameStateServices::ExecuteGuide = [](int32_t key) { ExecuteGuide(key); };
+    // Features below the guides (the card draw, the scene choice) read the running guide here.
+    if (!GameStateServices::CurrentGuideId) GameStateServices::CurrentGuideId = [] { return CurrentGuideId(); };
     UiDriver::TapLandsOn = [](const Platform::GameObject* node) { return TapAreaOver(node); };
 }
 
