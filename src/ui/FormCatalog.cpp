@@ -1,5 +1,9 @@
 #include "ui/FormCatalog.h"
 
+#include "anchors_live/screens/AnchorDetailUI.h"
+#include "anchors_live/screens/AnchorIntimacyUI.h"
+#include "anchors_live/screens/AnchorListUI.h"
+#include "anchors_live/screens/LiveSceneUnlockUI.h"
 #include "business/offline/OfflineProfitUI.h"
 #include "business/shop/PromotionPackUI.h"
 #include "business/shop/ShopUI.h"
@@ -68,6 +72,10 @@ void RegisterGameFormTemplates() {
     BusinessManager::RegisterScene();
     NameUI::RegisterTemplate();
     PlotUI::RegisterTemplate();
+    AnchorDataShowUI::RegisterTemplate();
+    AnchorDetailUI::RegisterTemplate();
+    ImprovedLikeabilityUI::RegisterTemplate();
+    LiveSceneUnlockUI::RegisterTemplate();
     // The popup queue, the game states and the back key ask the guiding keys.
     GuideHelperTool::InstallHooks();
     // Flying icons are laid out on the float form's layer as soon as that form exists.

@@ -1,0 +1,52 @@
+#pragma once
+// Pieces the anchor screens' layouts are built from: a bar, the fragment progress, the name in
+// the rarity's colour and the rarity icon, each with its parts under one node.
+#include <string_view>
+
+#include "anchors_live/widgets/AnchorWidgets.h"
+#include "business/building/BusinessUIParts.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UIBuild.h"
+#include "ui/ProgressLiner.h"
+
+namespace QXGame::AnchorScreenParts {
+
+using BusinessUI::BoundButton;
+using BusinessUI::SetShown;
+using BusinessUI::TextAt;
+
+inline ProgressLiner* BuildBar(Platform::GameObject& parent, std::string_view path) {
+    Platform::GameObject& node = Platform::UIBuild::Node(parent, path);
+    auto* bar = node.AddComponent<ProgressLiner>();
+    bar->progressBackGround = node.Ref();
+    bar->progressImage = Platform::UIBuild::Widget<Platform::Image>(node, "Bar").gameObject()->Ref();
+    return bar;
+}
+
+inline AnchorUpgradeProgress* BuildUpgradeProgress(Platform::GameObject& parent, std::string_view path) {
+    Platform::GameObject& node = Platform::UIBuild::Node(parent, path);
+    auto* progress = node.AddComponent<AnchorUpgradeProgress>();
+    progress->progress = BuildBar(node, "Progress");
+    progress->text = TextAt(node, "Progress/Text");
+    auto* icon = Platform::UIBuild::Node(node, "FragmentIcon").AddComponent<AnchorFragmentIcon>();
+    icon->backGround = &Platform::UIBuild::Widget<Platform::Image>(node, "FragmentIcon");
+    icon->icon = &Platform::UIBuild::Widget<Platform::Image>(node, "FragmentIcon/Head");
+    progress->fragmentIcon = icon;
+    return progress;
+}
+
+inline SetNameColor* BuildNameColor(Platform::GameObject& parent, std::string_view path) {
+    auto& text = Platform::UIBuild::Widget<Platform::Text>(parent, path);
+    auto* colour = text.gameObject()->AddComponent<SetNameColor>();
+    colour->nameText = &text;
+    return colour;
+}
+
+inline AnchorRarityInfo* BuildRarity(Platform::GameObject& parent, std::string_view path) {
+    auto& image = Platform::UIBuild::Widget<Platform::Image>(parent, path);
+    auto* rarity = image.gameObject()->AddComponent<AnchorRarityInfo>();
+    rarity->icon = &image;
+    return rarity;
+}
+
+}  // namespace QXGame::AnchorScreenParts
