@@ -310,8 +310,8 @@ void LiveSceneUnlockUI::OnOpen(const std::any& userData) {
     styleTabs->SwitchTab(static_cast<std::int32_t>(DancingStyle::Daily));
 }
 
-void LiveSceneUnlockUI::Close() {
-    UGuiForm::Close();
+void LiveSceneUnlockUI::OnClose(bool isShutdown, const std::any& userData) {
+    UGuiForm::OnClose(isShutdown, userData);
     if (styleTabs) styleTabs->DeSpawn();
 }
 

@@ -164,13 +164,15 @@ public:
     DynamicCurrencyGroupHelper* currencyGroup = nullptr;
 
     LiveSceneUnlockUI();
-    void Close() override;
 
     static void RegisterTemplate();
 
 protected:
     void OnInit(const std::any& userData) override;
     void OnOpen(const std::any& userData) override;
+    // Every way of closing: the tab group is despawned, so the open tab's page gives its cards,
+    // seats, tags and markers back.
+    void OnClose(bool isShutdown, const std::any& userData) override;
 };
 
 }  // namespace QXGame
