@@ -205,6 +205,7 @@ AnchorUpgradeUI* AnchorUpgradeUI::Build(GameObject& root, GameObject& node) {
 
 void AnchorSkillShowNode::Init(const AnchorSkillData& skillData, const AnchorData& anchorData) {
     if (!skillData.drAnchorSkill) return;
+    gameObject()->SetName("Skill_" + std::to_string(skillData.drAnchorSkill->Id));
     if (icon) AnchorSkillManager::SetSkillIcon(*icon, *skillData.drAnchorSkill, anchorData.GetDRAnchor(), nullptr);
     if (descriptionText) descriptionText->SetText(skillData.GetDescription());
     SetShown(lockOverlay, !skillData.isUnlock);
