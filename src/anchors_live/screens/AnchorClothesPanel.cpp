@@ -164,11 +164,7 @@ void AnchorSelectClothesPanel::ResetDefault() {
 }
 
 std::vector<AnchorClothesNode*> AnchorSelectClothesPanel::Nodes() const {
-    std::vector<AnchorClothesNode*> nodes;
-    if (!scroll) return nodes;
-    for (const auto& node : scroll->GetCirculateNodes())
-        if (auto* view = dynamic_cast<AnchorClothesNode*>(node->ObjectPrefab())) nodes.push_back(view);
-    return nodes;
+    return scroll ? scroll->ShownViews<AnchorClothesNode>() : std::vector<AnchorClothesNode*>();
 }
 
 // ---- the unlock button ----
@@ -193,8 +189,7 @@ void AnchorClothesUnLockButton::Init(UnLockType type, std::int32_t level, std::f
 
 void AnchorShowClothesPanel::Init(AnchorDetailUI* detail) {
     _anchorDetailUI = detail;
-    AnchorProxy* roster = ProxyManager::AnchorProxy();
-    _anchorData = roster ? roster->GetAnchorData(roster->GetSelectCharacter()) : nullptr;
+    _anchorData = SelectedAnchor();
     if (!_anchorData) return;
     if (clothesList) clothesList->InitClothes(_anchorData);
     Refresh();

@@ -34,15 +34,6 @@ using Platform::GameObject;
 using namespace AnchorScreenParts;
 using Plain = EventAction<>::ListenerType;
 
-namespace {
-
-AnchorData* SelectedAnchor() {
-    AnchorProxy* roster = ProxyManager::AnchorProxy();
-    return roster ? roster->GetAnchorData(roster->GetSelectCharacter()) : nullptr;
-}
-
-}  // namespace
-
 // ---- love badge ----
 
 void GirlUILoveLock::Init(std::int32_t n) {
@@ -260,11 +251,7 @@ void AnchorUIGiftPanel::ResetDefault() {
 }
 
 std::vector<AchorUIGiftNode*> AnchorUIGiftPanel::Nodes() const {
-    std::vector<AchorUIGiftNode*> nodes;
-    if (!scroll) return nodes;
-    for (const auto& node : scroll->GetCirculateNodes())
-        if (auto* view = dynamic_cast<AchorUIGiftNode*>(node->ObjectPrefab())) nodes.push_back(view);
-    return nodes;
+    return scroll ? scroll->ShownViews<AchorUIGiftNode>() : std::vector<AchorUIGiftNode*>();
 }
 
 // ---- the send button ----

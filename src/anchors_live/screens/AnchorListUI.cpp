@@ -148,11 +148,7 @@ void AnchorDataShowPanel::ResetDefault() {
 }
 
 std::vector<AnchorDataShowUICell*> AnchorDataShowPanel::Cells() const {
-    std::vector<AnchorDataShowUICell*> cells;
-    if (!scroll) return cells;
-    for (const auto& node : scroll->GetCirculateNodes())
-        if (auto* cell = dynamic_cast<AnchorDataShowUICell*>(node->ObjectPrefab())) cells.push_back(cell);
-    return cells;
+    return scroll ? scroll->ShownViews<AnchorDataShowUICell>() : std::vector<AnchorDataShowUICell*>();
 }
 
 // ---- the form ----

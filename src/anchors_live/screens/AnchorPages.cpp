@@ -34,11 +34,6 @@ using Plain = EventAction<>::ListenerType;
 
 namespace {
 
-AnchorData* SelectedAnchor() {
-    AnchorProxy* roster = ProxyManager::AnchorProxy();
-    return roster ? roster->GetAnchorData(roster->GetSelectCharacter()) : nullptr;
-}
-
 void CloseDetailForm() {
     if (GameEntry::UI) UIComponentExtend::CloseUIForm(*GameEntry::UI, UIFormType::AnchorDetailUI);
 }
@@ -249,11 +244,7 @@ void AnchorSkillShowPanel::ResetDefault() {
 }
 
 std::vector<AnchorSkillShowNode*> AnchorSkillShowPanel::Nodes() const {
-    std::vector<AnchorSkillShowNode*> nodes;
-    if (!scroll) return nodes;
-    for (const auto& node : scroll->GetCirculateNodes())
-        if (auto* view = dynamic_cast<AnchorSkillShowNode*>(node->ObjectPrefab())) nodes.push_back(view);
-    return nodes;
+    return scroll ? scroll->ShownViews<AnchorSkillShowNode>() : std::vector<AnchorSkillShowNode*>();
 }
 
 AnchorSkillShowPanel* AnchorSkillShowPanel::Build(GameObject& node) {

@@ -3,8 +3,10 @@
 // the rarity's colour and the rarity icon, each with its parts under one node.
 #include <string_view>
 
+#include "anchors_live/AnchorProxy.h"
 #include "anchors_live/widgets/AnchorWidgets.h"
 #include "business/building/BusinessUIParts.h"
+#include "core/data/ProxyManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIBuild.h"
 #include "ui/ProgressLiner.h"
@@ -14,6 +16,12 @@ namespace QXGame::AnchorScreenParts {
 using BusinessUI::BoundButton;
 using BusinessUI::SetShown;
 using BusinessUI::TextAt;
+
+// The anchor the anchor forms show.
+inline AnchorData* SelectedAnchor() {
+    AnchorProxy* roster = ProxyManager::AnchorProxy();
+    return roster ? roster->GetAnchorData(roster->GetSelectCharacter()) : nullptr;
+}
 
 inline ProgressLiner* BuildBar(Platform::GameObject& parent, std::string_view path) {
     Platform::GameObject& node = Platform::UIBuild::Node(parent, path);

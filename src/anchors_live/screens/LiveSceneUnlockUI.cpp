@@ -276,11 +276,7 @@ void LiveSceneUnlockPanel::UnSelect(std::int32_t) {
 }
 
 std::vector<LiveSceneUnlockSceneCell*> LiveSceneUnlockPanel::Cards() const {
-    std::vector<LiveSceneUnlockSceneCell*> cards;
-    if (!scroll) return cards;
-    for (const auto& node : scroll->GetCirculateNodes())
-        if (auto* card = dynamic_cast<LiveSceneUnlockSceneCell*>(node->ObjectPrefab())) cards.push_back(card);
-    return cards;
+    return scroll ? scroll->ShownViews<LiveSceneUnlockSceneCell>() : std::vector<LiveSceneUnlockSceneCell*>();
 }
 
 // ---- the form ----
