@@ -270,13 +270,11 @@ AnchorShowClothesPanel* AnchorShowClothesPanel::Build(GameObject& root, GameObje
 
     GameObject& listNode = UIBuild::Node(node, "Clothes");
     auto* list = listNode.AddComponent<AnchorSelectClothesPanel>();
-    list->scroll = &CircleScrollRectUtility::BuildList(UIBuild::Node(listNode, "List"), {750.0f, 260.0f});
-    list->scroll->vertical = false;
-    auto& listPool = UIBuild::Widget<AttachParentPrefabPool>(listNode, "Pool");
+    const ListParts parts = BuildList(listNode, {750.0f, 260.0f}, false);
+    list->scroll = parts.scroll;
+    auto& listPool = *parts.pool;
     listPool.AddTemplate("ClothNode", [](GameObject& view) {
-        auto* r = view.GetComponent<RectTransform>();
-        r->sizeDelta = {160.0f, 220.0f};
-        r->anchorMin = r->anchorMax = {0.0f, 1.0f};
+        CellRect(view, {160.0f, 220.0f});
         auto* cloth = view.AddComponent<AnchorClothesNode>();
         auto& selected = UIBuild::Widget<Image>(view, "SelectBg");
         selected.raycastTarget = false;

@@ -342,13 +342,11 @@ IntimacyContentPanel* IntimacyContentPanel::Build(GameObject& root, GameObject& 
 
     GameObject& gifts = UIBuild::Node(node, "Gifts");
     page->giftPanel = gifts.AddComponent<AnchorUIGiftPanel>();
-    page->giftPanel->scroll = &CircleScrollRectUtility::BuildList(UIBuild::Node(gifts, "List"), {700.0f, 420.0f});
-    page->giftPanel->scroll->horizontal = false;
-    auto& pool = UIBuild::Widget<AttachParentPrefabPool>(gifts, "Pool");
+    const ListParts list = BuildList(gifts, {700.0f, 420.0f}, true);
+    page->giftPanel->scroll = list.scroll;
+    auto& pool = *list.pool;
     pool.AddTemplate("GiftNode", [](GameObject& view) {
-        auto* r = view.GetComponent<RectTransform>();
-        r->sizeDelta = {150.0f, 190.0f};
-        r->anchorMin = r->anchorMax = {0.0f, 1.0f};
+        CellRect(view, {150.0f, 190.0f});
         auto* gift = view.AddComponent<AchorUIGiftNode>();
         gift->background = view.AddComponent<Image>();
         gift->button = view.AddComponent<Button>();

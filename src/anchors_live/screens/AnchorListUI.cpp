@@ -197,13 +197,11 @@ void AnchorDataShowUI::RegisterTemplate() {
             root.AddComponent<Canvas>();
             GameObject& panelNode = UIBuild::Node(root, "AnchorDataShowPanel");
             auto* panel = panelNode.AddComponent<AnchorDataShowPanel>();
-            panel->scroll = &CircleScrollRectUtility::BuildList(UIBuild::Node(panelNode, "List"), {750.0f, 1334.0f});
-            panel->scroll->horizontal = false;
-            auto& pool = UIBuild::Widget<AttachParentPrefabPool>(panelNode, "Pool");
+            const ListParts list = BuildList(panelNode, {750.0f, 1334.0f}, true);
+            panel->scroll = list.scroll;
+            auto& pool = *list.pool;
             pool.AddTemplate("AnchorDataShowCell", [](GameObject& view) {
-                auto* r = view.GetComponent<RectTransform>();
-                r->sizeDelta = {220.0f, 330.0f};
-                r->anchorMin = r->anchorMax = {0.0f, 1.0f};
+                CellRect(view, {220.0f, 330.0f});
                 auto* cell = view.AddComponent<AnchorDataShowUICell>();
                 cell->background = view.AddComponent<Image>();
                 cell->button = view.AddComponent<Button>();

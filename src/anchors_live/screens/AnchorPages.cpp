@@ -250,13 +250,11 @@ std::vector<AnchorSkillShowNode*> AnchorSkillShowPanel::Nodes() const {
 AnchorSkillShowPanel* AnchorSkillShowPanel::Build(GameObject& node) {
     using namespace Platform;
     auto* page = node.AddComponent<AnchorSkillShowPanel>();
-    page->scroll = &CircleScrollRectUtility::BuildList(UIBuild::Node(node, "List"), {700.0f, 600.0f});
-    page->scroll->horizontal = false;
-    auto& pool = UIBuild::Widget<AttachParentPrefabPool>(node, "Pool");
+    const ListParts list = BuildList(node, {700.0f, 600.0f}, true);
+    page->scroll = list.scroll;
+    auto& pool = *list.pool;
     pool.AddTemplate("SkillNode", [](GameObject& view) {
-        auto* r = view.GetComponent<RectTransform>();
-        r->sizeDelta = {660.0f, 120.0f};
-        r->anchorMin = r->anchorMax = {0.0f, 1.0f};
+        CellRect(view, {660.0f, 120.0f});
         auto* skill = view.AddComponent<AnchorSkillShowNode>();
         skill->icon = &UIBuild::Widget<Image>(view, "Icon");
         skill->descriptionText = TextAt(view, "Description");

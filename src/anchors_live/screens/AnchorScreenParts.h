@@ -7,6 +7,8 @@
 #include "anchors_live/widgets/AnchorWidgets.h"
 #include "business/building/BusinessUIParts.h"
 #include "core/data/ProxyManager.h"
+#include "core/framework/AttachParentPrefabPool.h"
+#include "core/framework/CircleScrollRect.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIBuild.h"
 #include "ui/ProgressLiner.h"
@@ -21,6 +23,28 @@ using BusinessUI::TextAt;
 inline AnchorData* SelectedAnchor() {
     AnchorProxy* roster = ProxyManager::AnchorProxy();
     return roster ? roster->GetAnchorData(roster->GetSelectCharacter()) : nullptr;
+}
+
+// A virtual list of `size` at "List" under `parent`, scrolling one way, and its view pool at
+// "Pool".
+struct ListParts {
+    CircleScrollRect* scroll = nullptr;
+    AttachParentPrefabPool* pool = nullptr;
+};
+inline ListParts BuildList(Platform::GameObject& parent, Platform::Vec2 size, bool vertical) {
+    ListParts parts;
+    parts.scroll = &CircleScrollRectUtility::BuildList(Platform::UIBuild::Node(parent, "List"), size);
+    parts.scroll->horizontal = !vertical;
+    parts.scroll->vertical = vertical;
+    parts.pool = &Platform::UIBuild::Widget<AttachParentPrefabPool>(parent, "Pool");
+    return parts;
+}
+
+// A list cell's rectangle: its size, anchored at the content's top-left where the list lays it.
+inline void CellRect(Platform::GameObject& view, Platform::Vec2 size) {
+    auto* r = view.GetComponent<Platform::RectTransform>();
+    r->sizeDelta = size;
+    r->anchorMin = r->anchorMax = {0.0f, 1.0f};
 }
 
 inline ProgressLiner* BuildBar(Platform::GameObject& parent, std::string_view path) {

@@ -367,9 +367,7 @@ void LiveSceneUnlockUI::RegisterTemplate() {
                 tab->divider = divider.gameObject()->Ref();
             });
             pool.AddTemplate("SceneCard", [](GameObject& view) {
-                auto* r = view.GetComponent<RectTransform>();
-                r->sizeDelta = {200.0f, 200.0f};
-                r->anchorMin = r->anchorMax = {0.0f, 1.0f};
+                CellRect(view, {200.0f, 200.0f});
                 auto* card = view.AddComponent<LiveSceneUnlockSceneCell>();
                 card->picture = view.AddComponent<Image>();
                 card->gray = view.AddComponent<UIGray>();

@@ -12,6 +12,7 @@
 #include "core/framework/CircleScrollRect.h"
 #include "core/framework/UniversalSelectTabGroup.h"
 #include "platform/kernel/SceneObject.h"
+#include "progression/entry/FunctionEnterButton.h"
 #include "ui/UGuiForm.h"
 
 namespace QXGame {
@@ -174,5 +175,10 @@ protected:
     // seats, tags and markers back.
     void OnClose(bool isShutdown, const std::any& userData) override;
 };
+
+// The entry to this form, placed by the broadcast set-up: the function LiveSceneUnlock (8) set in
+// its layout opens the form its unlock row names once the function is unlocked, and shows the
+// lock tip before.
+class LiveSceneUnlockEnterButton final : public UIFunctionEnterButton {};
 
 }  // namespace QXGame
