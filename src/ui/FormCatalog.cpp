@@ -6,6 +6,10 @@
 #include "anchors_live/setup/LiveChooseSceneUI.h"
 #include "anchors_live/setup/LiveSettlementUI.h"
 #include "anchors_live/setup/LiveTransitionUI.h"
+#include "anchors_live/screens/AnchorDetailUI.h"
+#include "anchors_live/screens/AnchorIntimacyUI.h"
+#include "anchors_live/screens/AnchorListUI.h"
+#include "anchors_live/screens/LiveSceneUnlockUI.h"
 #include "business/offline/OfflineProfitUI.h"
 #include "business/shop/PromotionPackUI.h"
 #include "business/shop/ShopUI.h"
@@ -87,8 +91,10 @@ void RegisterGameFormTemplates() {
     LiveChooseAnchorUI::RegisterTemplate();
     LiveTransitionUI::RegisterTemplate();
     LiveSettlementUI::RegisterTemplate();
-    // Last: only while the anchor list has no template of its own.
-    DrawCardEnterButton::RegisterAnchorListStandIn();
+    AnchorDataShowUI::RegisterTemplate();
+    AnchorDetailUI::RegisterTemplate();
+    ImprovedLikeabilityUI::RegisterTemplate();
+    LiveSceneUnlockUI::RegisterTemplate();
     // The popup queue, the game states and the back key ask the guiding keys.
     GuideHelperTool::InstallHooks();
     // The strong guides: their form, and the game states' and the presenter's ways to them.

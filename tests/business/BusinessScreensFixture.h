@@ -60,6 +60,11 @@ protected:
         EconomyFixture::FillTables();
         // Room for 30 hires at level 3.
         AddRows<DRUserLevel>({{.Id = 3, .Level = 3, .ProfitToUnlock = 5000, .FansToUnlock = 9000, .StaffUpperLimit = 40}});
+        UIFormRows();
+    }
+
+    // The shipped form rows.
+    void UIFormRows() {
         const std::string rows = ReadFile(SourceDir() / "data/tables/UIForm.txt");
         std::string error;
         auto& forms = Table<DRUIForm>();

@@ -85,10 +85,6 @@ class DrawCardEnterButton : public Platform::Component {
 public:
     Platform::ComponentRef<Platform::Button> button;
     static DrawCardEnterButton& Build(Platform::GameObject& node);
-    // Until the anchor list form has a template of its own, a stand-in for it: the placeholder's
-    // title and close button, and this entry button (node "DrawCardEnterButton"). Does nothing
-    // once the real list is registered.
-    static void RegisterAnchorListStandIn();
 };
 
 // One card: an anchor's picture, or the item view of fragments or experience.

@@ -127,33 +127,6 @@ DrawCardEnterButton& DrawCardEnterButton::Build(GameObject& node) {
     return *self;
 }
 
-namespace {
-
-// The stand-in list: a plain form closing like the placeholder does.
-class AnchorListStandIn : public UGuiForm {
-public:
-    AnchorListStandIn() {
-        RegisterClick("Close", [this] { Close(); });
-    }
-};
-
-}  // namespace
-
-void DrawCardEnterButton::RegisterAnchorListStandIn() {
-    constexpr auto list = static_cast<std::int32_t>(UIFormType::AnchorDataShowUI);
-    if (const FormTemplates::Entry* e = FormTemplates::Find(list); e && !e->placeholder) return;
-    FormTemplates::Register<AnchorListStandIn>(
-        list, "Assets/GameAsset/Prefabs/UI/Anchor/AnchorDataShowUI#10401.prefab",
-        [](GameObject& root, AnchorListStandIn&) {
-            UIBuild::Widget<Platform::Text>(root, "Title", UIFormTypeText(list));
-            auto& close = UIBuild::Widget<Platform::Button>(root, "Close");
-            UIBuild::Widget<Platform::Image>(root, "Close");
-            UIBuild::Bind(root, "Close", close);
-            DrawCardEnterButton::Build(UIBuild::Node(root, "DrawCardEnterButton"));
-        },
-        "AnchorDataShowUI (stand-in with the draw entry)");
-}
-
 // ---- DrawCardDataCell ----
 
 DrawCardDataCell& DrawCardDataCell::Build(GameObject& node) {

@@ -400,11 +400,7 @@ BuildingInfoAnchorSelectUI::BuildingInfoAnchorSelectUI() {
 }
 
 std::vector<BuildingInfoAnchorSelectCell*> BuildingInfoAnchorSelectUI::Cells() const {
-    std::vector<BuildingInfoAnchorSelectCell*> cells;
-    if (!scroll) return cells;
-    for (const auto& node : scroll->GetCirculateNodes())
-        if (auto* cell = dynamic_cast<BuildingInfoAnchorSelectCell*>(node->ObjectPrefab())) cells.push_back(cell);
-    return cells;
+    return scroll ? scroll->ShownViews<BuildingInfoAnchorSelectCell>() : std::vector<BuildingInfoAnchorSelectCell*>();
 }
 
 void BuildingInfoAnchorSelectUI::OnOpen(const std::any& userData) {

@@ -92,6 +92,14 @@ public:
     Platform::RectTransform* SelfRectTransform() const;
     // Nodes with a view now.
     int32_t ShownCount() const;
+    // The views on show that are a T, in list order.
+    template <class T>
+    std::vector<T*> ShownViews() const {
+        std::vector<T*> views;
+        for (const auto& node : _circulateNodeBases)
+            if (auto* view = dynamic_cast<T*>(node->ObjectPrefab())) views.push_back(view);
+        return views;
+    }
 
     // Scrolls so that the cell of node `index` starts at the window's top (a horizontal list: its
     // left edge), clamped at the ends of the content.

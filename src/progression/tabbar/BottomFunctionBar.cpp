@@ -1,5 +1,6 @@
 #include "progression/tabbar/BottomFunctionBar.h"
 
+#include "anchors_live/screens/AnchorListUI.h"
 #include "business/map/BusinessMainUI.h"
 #include "core/states/GameStateManager.h"
 #include "core/states/GameStateServices.h"
@@ -236,6 +237,9 @@ void BottomFunctionTabUI::RegisterTemplate() {
                     // The business tab carries the business badge.
                     tabButton.gameObject()->AddComponent<BusinessEnterButton>()->redPoint = &badge;
                     tab = tabButton.gameObject()->AddComponent<BusinessEnterTabButton>();
+                } else if (t.function == UnifyFunctionType::Anchor) {
+                    // The anchor tab combines the anchors' badges.
+                    tab = tabButton.gameObject()->AddComponent<AnchorEnterButton>();
                 } else {
                     tab = tabButton.gameObject()->AddComponent<FunctionEnterTabButton>();
                 }
