@@ -30,6 +30,7 @@
 #include "platform/framework/FrameworkComponents.h"
 #include "platform/kernel/Host.h"
 #include "platform/net/HttpClient.h"
+#include "platform/sdk/SdkServices.h"
 #include "platform/resources/Localization.h"
 #include "platform/kernel/Log.h"
 #include "platform/storage/PreferenceStore.h"
@@ -87,6 +88,9 @@ GameFramework::GameFramework(Platform::Host& host, GameFrameworkOptions options)
         _ownHttpClient->AttachTo(_host);
         _httpClient = _ownHttpClient.get();
     }
+
+    // The outside services of this run: stand-ins, unless a test installed its own.
+    if (!Platform::SdkServices::Ads) _sdks = std::make_unique<Platform::StandInSdks>(_host, dataDir);
 
     _base = std::make_unique<Platform::BaseComponent>(&_host);
     _base->SetEditorResourceMode(_options.editorResourceMode);
@@ -213,6 +217,7 @@ GameFramework::~GameFramework() {
     PlayerPrefsKeyTool::Dispose();
     DebugHandler::Dispose();
     SDKManager::ResetForNewRun();
+    _sdks.reset();
     TextSettingsLoader::ResetRunState();
     MobileNotificationManager::Dispose();
     BGMManager::Dispose();
