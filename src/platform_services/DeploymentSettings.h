@@ -28,7 +28,8 @@ struct DeploymentAdUnit {
     std::int32_t adsType = 0;
 };
 
-struct DeploymentSettings {
+// The outside services' ids and keys, as the SDK layer's settings hold them too.
+struct SdkKeys {
     std::string taAppId;
     std::string taServerUrl;
     std::string attributionDevKey;
@@ -38,6 +39,9 @@ struct DeploymentSettings {
     std::string adAppIdOther;
     std::string adAppKeyOther;
     std::string mrecAdUnitId;
+};
+
+struct DeploymentSettings : SdkKeys {
     std::vector<DeploymentAdUnit> adsItems;
     std::string webhookArchive;
     std::string webhookError;

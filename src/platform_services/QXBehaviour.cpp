@@ -24,14 +24,8 @@ void QXBehaviour::Awake() {
         Platform::EngineLog::Error("Can't find QXSettings file.");
         return;
     }
-    if (_instance && _instance != this) {
-        gameObject()->GetScene().Destroy(gameObjectRef());
-        return;
-    }
-    _instance = this;
-    _registered = true;
-    gameObject()->DontDestroyOnLoad();
-    QXSDKManager::InitRoot(gameObjectRef());
+    _registered = RegisterSoleInstance(_instance, this);
+    if (_registered) QXSDKManager::InitRoot(gameObjectRef());
 }
 
 void QXBehaviour::Start() {

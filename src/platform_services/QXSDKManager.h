@@ -13,6 +13,19 @@ namespace QXGame {
 class Usage;
 class QXAdManager;
 
+// The SDK layer's components exist once: the first registers itself and survives scene loads,
+// a later one destroys its object. True when `self` is now the registered instance.
+template <class T>
+bool RegisterSoleInstance(T*& slot, T* self) {
+    if (slot && slot != self) {
+        self->gameObject()->GetScene().Destroy(self->gameObjectRef());
+        return false;
+    }
+    slot = self;
+    self->gameObject()->DontDestroyOnLoad();
+    return true;
+}
+
 class QXSDKManager {
 public:
     static constexpr const char* Version = "0.0.9";

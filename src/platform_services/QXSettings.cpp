@@ -14,15 +14,7 @@ QXSettings* QXSettings::Load() {
     if (g_settings) return g_settings.get();
     const DeploymentSettings& d = DeploymentSettings::Current();
     auto s = std::make_unique<QXSettings>();
-    s->taAppId = d.taAppId;
-    s->taServerUrl = d.taServerUrl;
-    s->attributionDevKey = d.attributionDevKey;
-    s->attributionAppId = d.attributionAppId;
-    s->adAppIdAndroid = d.adAppIdAndroid;
-    s->adAppKeyAndroid = d.adAppKeyAndroid;
-    s->adAppIdOther = d.adAppIdOther;
-    s->adAppKeyOther = d.adAppKeyOther;
-    s->mrecAdUnitId = d.mrecAdUnitId;
+    static_cast<SdkKeys&>(*s) = d;
     for (const DeploymentAdUnit& u : d.adsItems) {
         QXAdsItem item;
         item.adKey = u.adKey;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform_services/DeploymentSettings.h"
+
 namespace QXGame {
 
 enum class AdsType : std::int32_t { Banner = 0, Interstitial = 1, Reward = 2 };
@@ -24,17 +26,8 @@ struct QXAdsItem {
     const std::string& adUnitId() const { return androidAdUnitId; }
 };
 
-class QXSettings {
+class QXSettings : public SdkKeys {
 public:
-    std::string taAppId;
-    std::string taServerUrl;
-    std::string attributionDevKey;
-    std::string attributionAppId;
-    std::string adAppIdAndroid;
-    std::string adAppKeyAndroid;
-    std::string adAppIdOther;
-    std::string adAppKeyOther;
-    std::string mrecAdUnitId;
     std::vector<QXAdsItem> adsItems;
 
     // The run's settings ("QX/Settings"), made from the deployment settings at first use;

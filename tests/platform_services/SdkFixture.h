@@ -33,6 +33,14 @@ public:
         ProxyTestFixture::TearDown();
     }
 
+    // A new run on the same host: the layer starts over with fresh stand-in services.
+    void NewRun() {
+        SDKManager::ResetForNewRun();
+        StepFrames(1);
+        sdks.reset();
+        sdks = std::make_unique<Platform::StandInSdks>(GetHost(), dataDir);
+    }
+
     // The boot's start-up, then frames until the ad SDK is ready and the first loads answered.
     void StartLayer(int frames = 4) {
         SDKManager::InitQXSDK();

@@ -68,10 +68,7 @@ TEST_F(SdkStartupTest, AFailingServiceLeavesOnlyItsOwnPartOff) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SDKManager::ResetForNewRun();
-        StepFrames(1);
-        sdks.reset();
-        sdks = std::make_unique<Platform::StandInSdks>(GetHost(), dataDir);
+        NewRun();
         Platform::ScopedLogCapture log;
         // A setting of the root object applies before the first frame, as the scene's would.
         if (!c.onTheMadeObject) c.arrange(*this);

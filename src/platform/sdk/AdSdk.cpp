@@ -139,31 +139,20 @@ void StandInAdSdk::Click(const std::string& unit) {
     });
 }
 
-void StandInAdSdk::CreateBanner(const std::string& unit, AdViewPosition position) {
-    (void)position;
-    Record("create banner " + unit);
-    _queue.Post(1, [this, unit] {
+void StandInAdSdk::CreateView(const std::string& unit, bool banner) {
+    Record(std::string(banner ? "create banner " : "create mrec ") + unit);
+    _queue.Post(1, [this, unit, banner] {
         AdInfo info;
         info.adUnitIdentifier = unit;
-        info.adFormat = "BANNER";
+        info.adFormat = banner ? "BANNER" : "MREC";
         info.networkName = _network;
-        if (_events.banner.loaded) _events.banner.loaded(unit, info);
+        AdFormatEvents& ev = banner ? _events.banner : _events.mrec;
+        if (ev.loaded) ev.loaded(unit, info);
     });
 }
 
 void StandInAdSdk::SetBannerBackgroundColor(const std::string& unit, float r, float g, float b, float a) {
     Record("banner colour " + unit + " " + std::to_string(r + g + b + a));
-}
-
-void StandInAdSdk::CreateMRec(const std::string& unit, AdViewPosition position) {
-    (void)position;
-    Record("create mrec " + unit);
-    _queue.Post(1, [this, unit] {
-        AdInfo info;
-        info.adUnitIdentifier = unit;
-        info.adFormat = "MREC";
-        if (_events.mrec.loaded) _events.mrec.loaded(unit, info);
-    });
 }
 
 void StandInAdSdk::PayBanner(const std::string& unit) {

@@ -129,11 +129,11 @@ public:
         Show(unit, placement, false);
     }
 
-    void CreateBanner(const std::string& unit, AdViewPosition position) override;
+    void CreateBanner(const std::string& unit, AdViewPosition) override { CreateView(unit, true); }
     void SetBannerBackgroundColor(const std::string& unit, float r, float g, float b, float a) override;
     void ShowBanner(const std::string& unit) override { Record("show banner " + unit); }
     void HideBanner(const std::string& unit) override { Record("hide banner " + unit); }
-    void CreateMRec(const std::string& unit, AdViewPosition position) override;
+    void CreateMRec(const std::string& unit, AdViewPosition) override { CreateView(unit, false); }
     void ShowMRec(const std::string& unit) override { Record("show mrec " + unit); }
     void HideMRec(const std::string& unit) override { Record("hide mrec " + unit); }
 
@@ -175,6 +175,7 @@ private:
         std::optional<std::vector<AdInfo>> lastLoad;
     };
     void Record(std::string call) { _calls.push_back(std::move(call)); }
+    void CreateView(const std::string& unit, bool banner);
     bool Ready(const std::string& unit) const;
     void Load(const std::string& unit, bool rewarded);
     void Show(const std::string& unit, const std::string& placement, bool rewarded);

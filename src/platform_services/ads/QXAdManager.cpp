@@ -111,15 +111,7 @@ bool QXAdManager::SetSkipAd(bool on) {
     }
 }
 
-void QXAdManager::Awake() {
-    if (_instance && _instance != this) {
-        gameObject()->GetScene().Destroy(gameObjectRef());
-        return;
-    }
-    _instance = this;
-    _registered = true;
-    gameObject()->DontDestroyOnLoad();
-}
+void QXAdManager::Awake() { _registered = RegisterSoleInstance(_instance, this); }
 
 void QXAdManager::Start() {
     if (_registered && !StartManually) Init();

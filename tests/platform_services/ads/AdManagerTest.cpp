@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/Log.h"
 #include "platform_services/SdkFixture.h"
 #include "platform_services/ads/AdUtility.h"
 
@@ -106,10 +107,7 @@ TEST_F(AdManagerTest, RewardedRequestsEndByHowTheVideoEnds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SDKManager::ResetForNewRun();
-        StepFrames(1);
-        sdks.reset();
-        sdks = std::make_unique<Platform::StandInSdks>(GetHost(), dataDir);
+        NewRun();
         prefs->SetInt(Utility::kRewarded, 0);
         StartLayer();
         WatchWait();
@@ -155,10 +153,7 @@ TEST_F(AdManagerTest, ASecondRequestWhileOneWaitsOrShowsFailsAtOnce) {
     const Case cases[] = {{"while on screen", Show::Watched, 2}, {"while waiting", Show::NoFill, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SDKManager::ResetForNewRun();
-        StepFrames(1);
-        sdks.reset();
-        sdks = std::make_unique<Platform::StandInSdks>(GetHost(), dataDir);
+        NewRun();
         StartLayer();
         WatchWait();
         Net().ScriptNextShow(c.first);
@@ -219,6 +214,24 @@ TEST_F(AdManagerTest, InterstitialsAreDueOnlyWhenMoreThanTheIntervalPassed) {
     EXPECT_EQ(closes, 2);
     EXPECT_EQ(Utility::GetIntersAdCount(), 1);
     EXPECT_EQ(Ads().preTime, Utility::getUnixTimestamp());
+}
+
+TEST(AdUtilityTest, TimeStampsKeptIn32BitsAreNarrowedWithACheck) {
+    Platform::ScopedLogCapture log;
+    struct Case {
+        std::int64_t seconds;
+        std::int32_t kept;
+        bool logged;
+    };
+    const Case cases[] = {{1735689600, 1735689600, false},
+                          {2147483647, 2147483647, false},
+                          {2147483648LL, 2147483647, true},   // 2038-01-19 03:14:08: clamped, not wrapped
+                          {-2147483649LL, -2147483647 - 1, true}};
+    for (const Case& c : cases) {
+        log.Clear();
+        EXPECT_EQ(Utility::NarrowTimeStamp(c.seconds), c.kept) << c.seconds;
+        EXPECT_EQ(log.Count(Platform::LogLevel::Error), c.logged ? 1 : 0) << c.seconds;
+    }
 }
 
 }  // namespace

@@ -90,10 +90,7 @@ TEST_F(RemotePacingTest, StartUpAppliesTheDefaultThenAFetchedTextChangesOnlyInte
     std::filesystem::create_directories(dataDir);
     std::ofstream(dataDir + "/remote_config.json")
         << R"({"InterstitialADConfig":{"android":{"cold":5,"normal":"2,90","adrevenue_rate":30}}})";
-    SDKManager::ResetForNewRun();
-    StepFrames(1);
-    sdks.reset();
-    sdks = std::make_unique<Platform::StandInSdks>(GetHost(), dataDir);
+    NewRun();
     SDKManager::InitQXSDK();
     StepFrames(1);  // app services ready: the default pacing
     EXPECT_EQ(Ads().interstitialSpace, 45);
