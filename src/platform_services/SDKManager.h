@@ -20,8 +20,10 @@ public:
     static void ResetForNewRun();
 
     // Shows a rewarded video for the placement. onReward runs once when the video's reward is
-    // granted, never on a close or a failure. onFinished (optional) runs when the request ends
-    // without a video on screen any more: refused, failed, or closed (after any reward).
+    // granted, never on a close or a failure. onFinished (optional) runs whenever no video of the
+    // request is on screen any more: at a refusal or a failure, and at the close of a video
+    // (after its reward) -- so twice for a request that failed at once and whose video came
+    // while it waited behind the loading form.
     static void ShowRewardVideo(const std::string& placementID, std::function<void()> onReward,
                                 std::function<void()> onFinished = {});
     // Tests only: plays the videos in place of the ad manager.

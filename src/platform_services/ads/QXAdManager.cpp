@@ -449,6 +449,7 @@ void QXAdManager::StartWait(std::string unit, std::string placement, UnitAction 
     host->Scheduler().StartWithOwner(gameObjectRef(), [self, unit, placement, shown, clicked, closed, rewarded,
                                                         failed]() -> Platform::Routine {
         QXAdManager* m = self.Get();
+        if (!m) co_return;
         if (m->showLoadingAction) m->showLoadingAction();
         float tick = 0.0f;
         const float limit = m->waitTimeForRetry;
