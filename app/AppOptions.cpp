@@ -23,6 +23,13 @@ std::string DefaultDataDir() {
     return "agency-data";
 }
 
+std::string DefaultDeploymentPath() {
+    if (const char* path = std::getenv("AGENCY_DEPLOYMENT"); path && *path) return path;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/agency/deployment.json";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/agency/deployment.json";
+    return {};
+}
+
 std::shared_ptr<Platform::IZoneProvider> ZoneFromOption(const std::string& value, std::string& error) {
     int32_t minutes = 0;
     const char* b = value.data();
@@ -97,6 +104,10 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
     std::optional<int64_t> clock;
     std::optional<std::string> tz;
     out.dataDir = DefaultDataDir();
+    out.deploymentPath = DefaultDeploymentPath();
+    app.add_option("--deployment", out.deploymentPath,
+                   "Deployment settings (SDK keys, ad unit ids, webhook addresses) as JSON; none: stand-in values")
+        ->capture_default_str();
     app.add_option("--data-dir", out.dataDir, "Where the saved game lives")->capture_default_str();
     app.add_option("--seed", seed, "Seed of the random source (default: from the machine)");
     app.add_option("--clock", clock, "Wall clock at start in UTC Unix milliseconds (default: the system clock)")

@@ -23,6 +23,8 @@ struct AppOptions {
     // The game server every call goes to instead of the build's addresses (a loopback server
     // such as tools/gameserver's "http://127.0.0.1:PORT", or an https address); empty: the build's.
     std::string gameServer;
+    // The deployment settings file (SDK keys, ad unit ids, webhooks); see DeploymentSettings.h.
+    std::string deploymentPath;
     // The values the run chose because the command line left them out, as options that replay
     // them ("--seed 7 --clock 1735689600000"); empty when everything was given.
     std::string chosen;
@@ -30,6 +32,9 @@ struct AppOptions {
 
 // $XDG_DATA_HOME/agency, else ~/.local/share/agency, else ./agency-data.
 std::string DefaultDataDir();
+// $AGENCY_DEPLOYMENT, else $XDG_CONFIG_HOME/agency/deployment.json, else
+// ~/.config/agency/deployment.json (outside the repository; it may be absent).
+std::string DefaultDeploymentPath();
 
 // Parses the command line into `out`. Returns -1 to go on, or the exit code to leave with
 // (after --help, or a bad option, with the message already printed). A script's header gives

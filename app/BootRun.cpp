@@ -16,6 +16,7 @@
 #include "platform/kernel/Host.h"
 #include "platform/storage/DataFolderLock.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform_services/DeploymentSettings.h"
 #include "platform_services/server/WebRequestManager.h"
 
 namespace QXGame::App {
@@ -53,6 +54,8 @@ int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, 
             const std::atomic<bool>* stop) {
     const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     if (!options.gameServer.empty()) WebRequestManager::SetBaseURLOverride(options.gameServer);
+    DeploymentSettings::Path = options.deploymentPath;
+    DeploymentSettings::Reset();
     GameFrameworkOptions frameworkOptions;
     frameworkOptions.dataDir = options.dataDir;
     std::string error;

@@ -46,6 +46,7 @@ const std::map<std::string_view, Syntax>& Syntaxes() {
         {"expect-fail", {CommandKind::ExpectFail, {"COMMAND"}, true}},
         {"pause", {CommandKind::Pause, {"SECONDS"}}},
         {"clipboard", {CommandKind::Clipboard, {}, true}},
+        {"ad", {CommandKind::Ad, {"next-load|next-show", "OUTCOME"}}},
         {"help", {CommandKind::Help, {}}},
         {"quit", {CommandKind::Quit, {}}},
     };
@@ -228,6 +229,21 @@ ParsedLine ParseCommandLine(std::string_view line) {
                 out.error = "'" + word + "' is not a frame count";
                 return out;
             }
+        } else if (a == "next-load|next-show") {
+            if (word != "next-load" && word != "next-show") {
+                out.error = "ad takes next-load or next-show, not '" + word + "'";
+                return out;
+            }
+            cmd.target = word;
+        } else if (a == "OUTCOME") {
+            const bool load = cmd.target == "next-load";
+            const bool known = load ? (word == "ok" || word == "fail" || word == "no-fill")
+                                    : (word == "watched" || word == "closed-early" || word == "fail" || word == "no-fill");
+            if (!known) {
+                out.error = load ? "ad next-load takes ok, fail or no-fill" : "ad next-show takes watched, closed-early, fail or no-fill";
+                return out;
+            }
+            cmd.text = word;
         } else if (a == "TEXT") {
             cmd.text = RestOfLine(line, next);
         } else if (a == "COMMAND") {
@@ -264,6 +280,8 @@ std::string CommandHelp() {
          "sound lists the sound groups (Music, Sound, UISound, Dubbing), on or muted; expect-muted GROUP\n"
          "passes when that group is muted.\n"
          "clipboard TEXT sets the device clipboard (the rest of the line); clipboard alone prints it.\n"
+         "ad next-load ok|fail|no-fill sets how the stand-in ad network answers the next ad load; ad next-show\n"
+         "watched|closed-early|fail|no-fill how the next rewarded video ends (no-fill: none is loaded).\n"
          "One command moves at most 30 days of game time.\n";
     return h;
 }

@@ -61,6 +61,7 @@ enum class CommandKind {
     ExpectFail,
     Pause,
     Clipboard,
+    Ad,
     Help,
     Quit,
 };

@@ -12,6 +12,7 @@
 #include "PresenterGameViews.h"
 #include "platform/kernel/Host.h"
 #include "progression/guide/GuideManager.h"
+#include "platform/sdk/SdkServices.h"
 #include "ui/UIFormType.h"
 
 namespace QXGame::App {
@@ -219,6 +220,24 @@ CommandOutcome CommandRunner::Run(const Command& c) {
             }
             for (const SoundGroupLine& g : *groups)
                 _out << fmt::format("{:<24} {}\n", g.name, g.muted ? "muted" : "on");
+            return CommandOutcome::Ok;
+        }
+        case CommandKind::Ad: {
+            Platform::StandInSdks* sdks = Platform::StandInSdks::Current();
+            if (!sdks) return Fail("the stand-in ad network is not available");
+            using S = Platform::StandInAdSdk;
+            if (c.target == "next-load") {
+                sdks->ads.ScriptLoads(c.text == "ok"     ? S::LoadOutcome::Ok
+                                      : c.text == "fail" ? S::LoadOutcome::Fail
+                                                         : S::LoadOutcome::NoFill,
+                                      1, S::Kind::Rewarded);
+            } else {
+                sdks->ads.ScriptNextShow(c.text == "watched"        ? S::ShowOutcome::Watched
+                                         : c.text == "closed-early" ? S::ShowOutcome::ClosedEarly
+                                         : c.text == "fail"         ? S::ShowOutcome::Fail
+                                                                    : S::ShowOutcome::NoFill);
+            }
+            _out << "ad network: " << c.target << " " << c.text << "\n";
             return CommandOutcome::Ok;
         }
         case CommandKind::ExpectMuted: {

@@ -31,6 +31,7 @@
 #include "platform/ui/UIComponent.h"
 #include "platform_services/IAPProxy.h"
 #include "platform_services/SDKManager.h"
+#include "platform_services/chat/ChatRobotTool.h"
 #include "platform_services/server/WebRequestManager.h"
 #include "progression/MainMissionProxy.h"
 #include "progression/UnifyMissionManager.h"
@@ -415,7 +416,7 @@ void DebugHandler::BuildCommands() {
     });
     add(data, "Export\nArchiving", [](const std::string&) {
         const std::string json = PlayerPrefsUtility::GetDataJson();
-        if (SendArchive) SendArchive(json);
+        ChatRobotTool::SendArchivingMessage(json);
         if (auto* host = Platform::Host::Current()) host->Clipboard().Set(json);
         Platform::EngineLog::Info(fmt::format("[{}] the archive ({} bytes) was copied to the clipboard", kLogTag, json.size()));
     });

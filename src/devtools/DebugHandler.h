@@ -86,9 +86,6 @@ public:
     // Closes the command panel and collapses the debugger's full window.
     static void ClosePanel();
 
-    // Posts an exported archive to the team chat; set by the chat tool (none: only the clipboard).
-    static inline std::function<void(const std::string& json)> SendArchive;
-
     // Forgets the tap count (a new run).
     static void ResetRunState();
 

@@ -14,8 +14,14 @@ class IAPProxy : public BaseProxy<IAPModel> {
 public:
     explicit IAPProxy(std::string key) : BaseProxy(std::move(key)) {}
 
-    void OnRegister() override {}
-    void OnUpdate() override {}
+    // Schedules the first payer-level judge: the midnight after the last one (with none yet,
+    // the first update judges).
+    void OnRegister() override;
+    // Every 60th frame: judges once the scheduled time has passed.
+    void OnUpdate() override;
+    // Drops purchases older than a week and lowers the level by one step when the week's
+    // largest price no longer earns it (never below SmallR once raised; None stays None).
+    void JudgeUserRLevel();
 
     // The purchase record of that product row; a missing one is appended (and written with the
     // next save).
@@ -32,7 +38,12 @@ public:
     // below 2900 BigR, else HugeR.
     static std::int32_t GetRlevelByPrice(std::int32_t priceCents);
     void SetUserRLevel(std::int32_t level);
+    static constexpr std::int64_t kHistorySeconds = 604800;
 
+private:
+    void NotifyLevelChanged();
+
+public:
     // ---- not saved ----
     // Unix seconds of the next payer-level re-judge.
     std::int64_t refreshTimeStamp = 0;

@@ -1,35 +1,37 @@
 #pragma once
-// The start-up of the outside services (event analytics, attribution, the ad layer). None of
-// them is reachable from this build, so the start-up starts nothing and says so once in the
-// log; the boot neither waits for it nor uses a result.
+// The game side of the SDK layer: the start-up in its fixed order (analytics and attribution,
+// the behaviour with push, remote configuration and the social SDK, whose completion starts
+// the ad manager) and the one way to ask for a rewarded video.
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace QXGame {
 
 class SDKManager {
 public:
-    static constexpr std::string_view NotStartedLine =
-        "SDKManager.InitQXSDK: no outside services in this build (analytics, attribution, ads); nothing started";
+    static constexpr const char* kUnavailableDefault = "Video is currently unavailable. Please try again later.";
+    static constexpr int kUnavailableTextKey = 143;
 
-    // Returns at once. Only the first call of a run writes its line.
+    // Called once per launch by the boot; later calls do nothing. Makes the SDK layer's root
+    // object (the behaviour and the ad manager) when the scene has none.
     static void InitQXSDK();
     static bool IsInitCalled() { return _initCalled; }
-    // Forgets the call (a new run in the same process: tests).
-    static void ResetForNewRun() {
-        _initCalled = false;
-        RewardVideoPlayer = nullptr;
-    }
+    // A new run in the same process (tests, the app's restart): everything of the layer starts over.
+    static void ResetForNewRun();
 
-    // Shows a rewarded video for the placement and runs onReward only when its reward is
-    // granted (a video closed early or failed runs nothing). There is no ad network in this
-    // build: unless a player is installed, every video plays for one frame step and then grants
-    // its reward, as a network's reward event arrives a frame or more after the request.
-    static void ShowRewardVideo(const std::string& placementID, std::function<void()> onReward);
-    // What plays the videos in place of an ad network (empty: the one-frame stand-in). A
-    // player may call onReward late, never, or more than once, as a network may.
+    // Shows a rewarded video for the placement. onReward runs once when the video's reward is
+    // granted, never on a close or a failure. onFinished (optional) runs whenever no video of the
+    // request is on screen any more: at a refusal or a failure, and at the close of a video
+    // (after its reward) -- so twice for a request that failed at once and whose video came
+    // while it waited behind the loading form.
+    static void ShowRewardVideo(const std::string& placementID, std::function<void()> onReward,
+                                std::function<void()> onFinished = {});
+    // Tests only: plays the videos in place of the ad manager.
     static inline std::function<void(const std::string& placementID, std::function<void()> onReward)> RewardVideoPlayer;
+    // Opens the service's mediation debugger (back-end 2, then 1).
+    static void ShowADDebug();
+
+    static std::function<void()> GetCommonPropAction();
 
     // The ad mediation's own debugger screen. No ad network is linked: the request is logged.
     static void ShowADDebug();

@@ -69,6 +69,12 @@ TEST(PresenterCommandsTest, Parsing) {
         {"drag camera up 3", false, CommandKind::Help, 0, "", ""},
         {"drag camera 1", false, CommandKind::Help, 0, "", ""},
         {"drag camera 1e9 0", false, CommandKind::Help, 0, "", ""},
+        {"ad next-show closed-early", true, CommandKind::Ad, 0, "next-show", "closed-early"},
+        {"ad next-load no-fill", true, CommandKind::Ad, 0, "next-load", "no-fill"},
+        {"ad next-load watched", false, CommandKind::Help, 0, "", ""},
+        {"ad next-show ok", false, CommandKind::Help, 0, "", ""},
+        {"ad next-click fail", false, CommandKind::Help, 0, "", ""},
+        {"ad next-show", false, CommandKind::Help, 0, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

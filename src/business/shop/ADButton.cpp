@@ -67,20 +67,30 @@ void ADButton::OnClickAD() {
     Platform::ComponentRef<ADButton> self(this);
     const std::int32_t adID = _adID;
     auto granted = std::make_shared<bool>(false);
-    SDKManager::ShowRewardVideo(record->GetPlacementID(), [self, adID, request, granted] {
-        if (*granted) return;
-        *granted = true;
-        if (ADButton* b = self.Get(); b && b->_request == request) {
-            b->OnReward(request);
-            return;
-        }
-        // The button is gone (its form closed) or set up anew: the video was watched, so the
-        // reward is still the player's.
-        if (ADGameData* r = Record(adID); r && r->CanShow()) {
-            r->AddShowTimes();
-            r->GetRewards();
-        }
-    });
+    SDKManager::ShowRewardVideo(
+        record->GetPlacementID(),
+        [self, adID, request, granted] {
+            if (*granted) return;
+            *granted = true;
+            if (ADButton* b = self.Get(); b && b->_request == request) {
+                b->OnReward(request);
+                return;
+            }
+            // The button is gone (its form closed) or set up anew: the video was watched, so the
+            // reward is still the player's.
+            if (ADGameData* r = Record(adID); r && r->CanShow()) {
+                r->AddShowTimes();
+                r->GetRewards();
+            }
+        },
+        // Refused, failed or closed: the button takes taps again (a video still waiting to be
+        // shown refuses a second request by itself).
+        [self, request] {
+            if (ADButton* b = self.Get(); b && b->_request == request) {
+                b->_waiting = false;
+                b->RefreshUI();
+            }
+        });
     if (_clickAction) _clickAction();
 }
 

@@ -31,6 +31,7 @@
 #include "platform/framework/FrameworkComponents.h"
 #include "platform/kernel/Host.h"
 #include "platform/net/HttpClient.h"
+#include "platform/sdk/SdkServices.h"
 #include "platform/resources/Localization.h"
 #include "platform/kernel/Log.h"
 #include "platform/storage/PreferenceStore.h"
@@ -88,6 +89,9 @@ GameFramework::GameFramework(Platform::Host& host, GameFrameworkOptions options)
         _ownHttpClient->AttachTo(_host);
         _httpClient = _ownHttpClient.get();
     }
+
+    // The outside services of this run: stand-ins, unless a test installed its own.
+    if (!Platform::SdkServices::Ads) _sdks = std::make_unique<Platform::StandInSdks>(_host, dataDir);
 
     _base = std::make_unique<Platform::BaseComponent>(&_host);
     _base->SetEditorResourceMode(_options.editorResourceMode);
@@ -216,6 +220,7 @@ GameFramework::~GameFramework() {
     DebugHandler::ResetRunState();
     DebugDialog::ResetRunState();
     SDKManager::ResetForNewRun();
+    _sdks.reset();
     TextSettingsLoader::ResetRunState();
     MobileNotificationManager::Dispose();
     BGMManager::Dispose();

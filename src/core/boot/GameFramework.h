@@ -29,6 +29,7 @@ class Host;
 class IFileSystem;
 class IHttpClient;
 class HttpClient;
+class StandInSdks;
 class PreferenceStore;
 class SettingsStore;
 class ResourceComponent;
@@ -140,6 +141,7 @@ private:
     std::unique_ptr<Platform::PreferenceStore> _preferences;
     std::unique_ptr<Platform::SettingsStore> _settings;
     std::unique_ptr<Platform::HttpClient> _ownHttpClient;
+    std::unique_ptr<Platform::StandInSdks> _sdks;
     Platform::IHttpClient* _httpClient = nullptr;
     std::unique_ptr<Platform::BaseComponent> _base;
     std::unique_ptr<Platform::ResourceComponent> _resource;

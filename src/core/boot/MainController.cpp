@@ -9,6 +9,7 @@
 #include "platform/kernel/Host.h"
 #include "platform/ui/UIComponent.h"
 #include "platform_services/MobileNotificationManager.h"
+#include "platform_services/chat/ChatRobotTool.h"
 #include "ui/UGuiForm.h"
 #include "ui/UIComponentExtend.h"
 #include "ui/UIHelper.h"
@@ -16,10 +17,12 @@
 namespace QXGame {
 
 void MainController::Start() {
+    ErrorTool::Init();
     if (GameStateServices::ErrorToolInit) GameStateServices::ErrorToolInit();
 }
 
 void MainController::OnDestroy() {
+    ErrorTool::Destroy();
     if (GameStateServices::ErrorToolDestroy) GameStateServices::ErrorToolDestroy();
     MonoSingleton<MainController>::OnDestroy();
 }

@@ -4,8 +4,10 @@
 
 #include "business/BusinessFormFixture.h"
 #include "business/shop/PurchaseButton.h"
+#include "core/time/TimeManager.h"
 #include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
+#include "support/HostFixture.h"
 #include "ui/UiDriver.h"
 
 namespace QXGame::BusinessFormTest {
@@ -61,6 +63,67 @@ TEST_F(ShopTest, APurchasePriceSetsThePayerLevelOnlyUpward) {
         EXPECT_EQ(IAP().Data.historyPurchases.back().priceUsd, c.cents);
         EXPECT_EQ(IAP().Data.UserRLevel, static_cast<int32_t>(c.level)) << "a cheaper purchase never lowers it";
     }
+}
+
+TEST_F(ShopTest, ThePayerLevelFallsOneStepADayOnceTheWeeksPurchasesAreGone) {
+    RecordEvents();
+    constexpr std::int64_t kDay = 86400;
+    const std::int64_t start = Testing::kTestStartUnixMs / 1000;
+    struct Step {
+        const char* when;
+        std::int64_t at;  // seconds after the test's start
+        float dollars;    // < 0: no purchase
+        PaidPlayerType level;
+        std::size_t history;
+    };
+    // The judge runs on an update once the midnight after the last judge has passed.
+    const Step steps[] = {
+        {"a 9.00 purchase", 3600, 9.0f, PaidPlayerType::BigR, 1},
+        {"next day", kDay + 7200, -1, PaidPlayerType::BigR, 1},
+        {"exactly a week after the purchase", 7 * kDay + 3600, -1, PaidPlayerType::BigR, 1},
+        {"the next day: the purchase is more than a week old", 8 * kDay + 3601, -1, PaidPlayerType::MiddleR, 0},
+        {"later the same day", 8 * kDay + 7200, -1, PaidPlayerType::MiddleR, 0},
+        {"a day later", 9 * kDay + 3600, -1, PaidPlayerType::SmallR, 0},
+        {"and never below SmallR", 10 * kDay + 3600, -1, PaidPlayerType::SmallR, 0},
+        {"a cheap purchase keeps it", 10 * kDay + 4000, 0.99f, PaidPlayerType::SmallR, 1},
+    };
+    std::size_t changes = 0;
+    int32_t last = IAP().Data.UserRLevel;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.when);
+        TimeManager::RefreshNowTimeStamp((start + s.at) * 1000);
+        if (s.dollars >= 0) IAP().OnPurchaseSuccess(s.dollars);
+        StepFrames(60);  // the judge looks every 60th frame
+        EXPECT_EQ(IAP().Data.UserRLevel, static_cast<int32_t>(s.level));
+        EXPECT_EQ(IAP().Data.historyPurchases.size(), s.history);
+        changes += IAP().Data.UserRLevel != last;
+        last = IAP().Data.UserRLevel;
+    }
+    std::size_t onIap = 0;
+    for (const std::string& e : events) onIap += e == std::to_string(Constant::Event::OnIap);
+    EXPECT_EQ(onIap, changes) << "the events follow every change of level and nothing else";
+    IAP().SetUserRLevel(5);
+    StepFrames(1);
+    std::size_t after = 0;
+    for (const std::string& e : events) after += e == std::to_string(Constant::Event::OnIap);
+    EXPECT_EQ(after, onIap) << "a level set by hand raises none";
+}
+
+TEST_F(ShopTest, AnAdOffersDailyCapRenewsAtTheDayRollOver) {
+    const std::int64_t start = Testing::kTestStartUnixMs / 1000;
+    ADGameData& coin = Ads().GetADGameData(3);  // three a day
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(coin.CanShow()) << i;
+        coin.AddShowTimes();
+    }
+    EXPECT_FALSE(coin.CanShow()) << "the fourth is not offered";
+    TimeManager::RefreshNowTimeStamp((start + 23 * 3600) * 1000);
+    StepFrames(1);
+    EXPECT_FALSE(Ads().GetADGameData(3).CanShow()) << "still the same day";
+    TimeManager::RefreshNowTimeStamp((start + 86400 + 60) * 1000);
+    StepFrames(1);
+    EXPECT_EQ(Ads().GetADGameData(3).showTimes, 0);
+    EXPECT_TRUE(Ads().GetADGameData(3).CanShow());
 }
 
 TEST_F(ShopTest, TilesFollowTheShopRowsWithTheFirstRewardTheBonusAndThePrice) {

@@ -7,6 +7,8 @@
 #include "business/BusinessFormFixture.h"
 #include "business/shop/ADButton.h"
 #include "core/time/TimeManager.h"
+#include "platform/sdk/SdkServices.h"
+#include "platform_services/SDKManager.h"
 #include "core/time/TimeUtils.h"
 #include "ui/rewards/DynamicCurrencyGroupHelper.h"
 #include "platform/resources/Localization.h"
@@ -242,7 +244,12 @@ TEST_F(ShortfallTest, AnchorShardsAreBoughtWithTheShardsOfTheAnchorsRarity) {
     EXPECT_EQ(Count(T::AnchorFragment, {6}), 7) << "the shards go to anchor 6";
 }
 
-TEST_F(ShortfallTest, AnAdRewardIsGrantedOnceAFrameLaterAndClosesTheDialog) {
+TEST_F(ShortfallTest, AnAdRewardIsGrantedOnceTheVideoEndsAndClosesTheDialog) {
+    // The real ad manager on the stand-in network: the video is shown the frame after the tap
+    // and rewarded three frames later.
+    Platform::StandInSdks sdks(GetHost(), "");
+    SDKManager::InitQXSDK();
+    StepFrames(4);
     int exchanged = 0;
     InsufficientResourcesUI* d = OpenDialog(T::Coin, 0, 500, [&] { ++exchanged; });
     ASSERT_NE(d, nullptr);
@@ -252,8 +259,11 @@ TEST_F(ShortfallTest, AnAdRewardIsGrantedOnceAFrameLaterAndClosesTheDialog) {
     EXPECT_EQ(ad->text->GetText(), "Free(3/3)");
     ad->button->onClick.Invoke();
     ad->button->onClick.Invoke();  // a second tap while the video plays
+    int shows = 0;
+    for (const std::string& call : sdks.ads.Calls()) shows += call.rfind("show rewarded", 0) == 0;
+    EXPECT_EQ(shows, 1) << "one video for two taps";
     EXPECT_EQ(Count(T::Coin), 0) << "the video has not ended yet";
-    StepFrames(2);
+    StepFrames(4);
     EXPECT_EQ(Count(T::Coin), 50);
     EXPECT_EQ(Ads().GetADGameData(3).showTimes, 1);
     EXPECT_EQ(exchanged, 1);
@@ -261,6 +271,8 @@ TEST_F(ShortfallTest, AnAdRewardIsGrantedOnceAFrameLaterAndClosesTheDialog) {
     EXPECT_FALSE(ad->button->interactable);
     StepSeconds(0.5);
     EXPECT_EQ(Dialog(), nullptr);
+    SDKManager::ResetForNewRun();
+    StepFrames(1);
 }
 
 TEST_F(ShortfallTest, ARewardThatArrivesTwiceOrAfterTheCapGrantsNothingMore) {

@@ -18,6 +18,7 @@
 #include "platform/resources/ResourceComponent.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/media/SoundComponent.h"
+#include "platform/sdk/SdkServices.h"
 #include "platform_services/SDKManager.h"
 
 namespace QXGame::Testing {
@@ -152,19 +153,22 @@ TEST_F(BootEntryTest, StoredMutesSilenceTheirSoundGroups) {
     }
 }
 
-TEST_F(BootEntryTest, TheOutsideServicesAreStartedOnceAndSaySoWhileTheProxiesAreMade) {
-    Platform::ScopedLogCapture log;
+TEST_F(BootEntryTest, TheOutsideServicesAreStartedOnceWhileTheProxiesAreMade) {
     SeedButtonPressedEarlier();
     StartRun();
     ASSERT_TRUE(StepUntilProcedure("ProcedureAfterLoad"));
     EXPECT_TRUE(SDKManager::IsInitCalled());
-    EXPECT_TRUE(log.Contains(Platform::LogLevel::Info, SDKManager::NotStartedLine));
+    Platform::StandInSdks* sdks = Platform::StandInSdks::Current();
+    ASSERT_NE(sdks, nullptr);
+    EXPECT_TRUE(sdks->eventAnalytics.Started()) << "analytics start in the same step";
     EXPECT_LT(ProxyManager::Instance()->CurrentProxyCount(), 2) << "the services do not wait for the proxies";
     ASSERT_TRUE(StepUntilProcedure("ProcedureMainGame"));
+    SDKManager::InitQXSDK();
     EXPECT_EQ(ProxyManager::Instance()->CurrentProxyCount(), 15) << "the 14 proxies and the test's probe";
-    int lines = 0;
-    for (const auto& line : log.Lines()) lines += line.text == SDKManager::NotStartedLine;
-    EXPECT_EQ(lines, 1);
+    int activations = 0;
+    for (const auto& line : sdks->eventAnalytics.Lines()) activations += line["#event_name"] == "device_active";
+    EXPECT_EQ(activations, 1) << "a second call starts nothing";
+    EXPECT_EQ(sdks->social.inits, 1);
 }
 
 }  // namespace
