@@ -107,8 +107,4 @@ void SDKManager::ShowADDebug() {
     }
 }
 
-void SDKManager::ShowADDebug() {
-    Platform::EngineLog::Info("SDKManager.ShowADDebug: no ad network in this build, so there is no debugger to show");
-}
-
 }  // namespace QXGame

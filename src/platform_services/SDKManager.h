@@ -33,9 +33,6 @@ public:
 
     static std::function<void()> GetCommonPropAction();
 
-    // The ad mediation's own debugger screen. No ad network is linked: the request is logged.
-    static void ShowADDebug();
-
 private:
     static inline bool _initCalled = false;
 };
