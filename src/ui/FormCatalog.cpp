@@ -1,5 +1,6 @@
 #include "ui/FormCatalog.h"
 
+#include "anchors_live/live/onair/LiveUI.h"
 #include "business/offline/OfflineProfitUI.h"
 #include "business/shop/PromotionPackUI.h"
 #include "business/shop/ShopUI.h"
@@ -68,6 +69,7 @@ void RegisterGameFormTemplates() {
     BusinessManager::RegisterScene();
     NameUI::RegisterTemplate();
     PlotUI::RegisterTemplate();
+    LiveUI::RegisterTemplate();
     // The popup queue, the game states and the back key ask the guiding keys.
     GuideHelperTool::InstallHooks();
     // Flying icons are laid out on the float form's layer as soon as that form exists.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "ui/FormTestFixture.h"
@@ -63,6 +64,9 @@ bool HasBase(UGuiForm* form, UIFormBase base) {
     return false;
 }
 
+// Forms that show one record handed to them and close themselves at once when opened without it.
+const std::set<int32_t> kClosesWithoutItsRecord = {10301};
+
 TEST_F(FormRegistryTest, EveryRegisteredFormOpensAndCloses) {
     const std::vector<FormTemplates::Entry> entries = FormTemplates::All();
     int realForms = 0;
@@ -75,6 +79,14 @@ TEST_F(FormRegistryTest, EveryRegisteredFormOpensAndCloses) {
 
         Platform::ScopedLogCapture capture;
         UIComponentExtend::OpenUIForm(*ui, e.formId);
+        if (kClosesWithoutItsRecord.count(e.formId)) {
+            StepSeconds(0.5);
+            EXPECT_EQ(Form(e.formId), nullptr) << "stayed open without the record it shows";
+            EXPECT_FALSE(capture.Contains(Platform::LogLevel::Error, std::string(Platform::kUncaughtExceptionPrefix)))
+                << "a hook threw";
+            EXPECT_TRUE(Layer().ShowedUIInfo.empty());
+            continue;
+        }
         ASSERT_TRUE(StepUntil([&] { return Form(e.formId) != nullptr; }, 5)) << "did not open";
         UGuiForm* form = Form(e.formId);
         EXPECT_TRUE(HasBase(form, UIFormBaseOf(e.formId))) << "derives from another base than the form table says";
