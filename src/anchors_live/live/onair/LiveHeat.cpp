@@ -13,6 +13,7 @@
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UIText.h"
 #include "ui/ProgressLiner.h"
+#include "tables/AtlasID.h"
 #include "ui/sprites/SpriteAtlasManager.h"
 
 namespace QXGame {
@@ -24,7 +25,7 @@ using Platform::Vec3;
 namespace Tweens = Platform::Tweens;
 
 namespace {
-constexpr const char* kLiveIconAtlas = "LiveModule/LiveIcon";
+constexpr std::string_view kLiveIconAtlas = AtlasID::LiveIcon;
 
 void Stop(Sequence& s) {
     if (s.IsActive()) s.Kill();
@@ -62,7 +63,7 @@ Sequence LiveCounterFlight(Vec3 from, LiveData& target, const char* spriteName, 
         if (LiveData* t = to.Get(); t && i % 3 == 0) t->TriggerIconSequence();
     };
     const std::int32_t icons = std::clamp(count, 1, LiveHeatContent::MaxFlyIcons);
-    return RewardFlyManager::Instance().Fly(from, target.FlyTargetWorldPosition(), kLiveIconAtlas, spriteName, icons,
+    return RewardFlyManager::Instance().Fly(from, target.FlyTargetWorldPosition(), std::string(kLiveIconAtlas), spriteName, icons,
                                             std::move(data));
 }
 
@@ -227,7 +228,7 @@ Sequence LiveHeatContent::LiveDataAddSequence(const AnchorData& anchorData, std:
     Sequence s = Tweens::NewSequence();
     if (card) {
         if (Platform::Image* i = card->AnchorIcon.Get())
-            ImageExtension::SetSprite(*i, "Anchor/Icon", "Anchor_" + std::to_string(anchorData.GetAnchorType()));
+            ImageExtension::SetSprite(*i, AtlasID::AnchorIcon, "Anchor_" + std::to_string(anchorData.GetAnchorType()));
         if (Platform::Text* t = card->CharmCountText.Get()) t->SetText(std::to_string(charmCount));
         if (Platform::Text* t = card->TalentCountText.Get()) t->SetText(std::to_string(talentCount));
         Platform::SetAnchoredPosition(*card->gameObject(), CardStart);
@@ -284,7 +285,7 @@ Sequence LiveHeatContent::ClearAllLiveDataToHeatDataSequence(std::int32_t heatCo
             }
         };
         const std::int32_t icons = std::clamp(data->NewCount(), 1, MaxFlyIcons);
-        Sequence flight = RewardFlyManager::Instance().Fly(data->FlyTargetWorldPosition(), end, kLiveIconAtlas, "icon_Heat",
+        Sequence flight = RewardFlyManager::Instance().Fly(data->FlyTargetWorldPosition(), end, std::string(kLiveIconAtlas), "icon_Heat",
                                                            icons, std::move(fly));
         if (any) s.Join(flight);
         else s.Append(flight);

@@ -12,6 +12,7 @@
 #include "platform/ui/TweenShortcuts.h"
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UIText.h"
+#include "tables/AtlasID.h"
 #include "ui/sprites/SpriteAtlasManager.h"
 
 namespace QXGame {
@@ -23,7 +24,7 @@ namespace Tweens = Platform::Tweens;
 namespace UIBuild = Platform::UIBuild;
 
 namespace {
-constexpr const char* kLiveIconAtlas = "LiveModule/LiveIcon";
+constexpr std::string_view kLiveIconAtlas = AtlasID::LiveIcon;
 
 std::int32_t DrawInt(std::int32_t lo, std::int32_t hiExclusive) {
     Platform::Host* host = Platform::Host::Current();
@@ -205,7 +206,7 @@ void LiveGiftCell::SetData(std::shared_ptr<LiveSkillData> liveSkillData) {
     if (Platform::Text* t = NameText.Get()) t->SetText(LiveDrawWatchName());
     const std::int32_t avatar = DrawInt(1, AvatarCount);
     if (Platform::Image* i = AvatarIcon.Get())
-        ImageExtension::SetSprite(*i, "LiveModule/LiveProfilePicture", "DefaultAvatar" + std::to_string(avatar));
+        ImageExtension::SetSprite(*i, AtlasID::LiveProfilePicture, "DefaultAvatar" + std::to_string(avatar));
 }
 
 Sequence LiveGiftCell::ShowSequence(float duration, float waitDuration) {
