@@ -18,6 +18,7 @@
 #include "anchors_live/live/video/MultipleCacheVideoPlayer.h"
 #include "core/boot/BootFixture.h"
 #include "core/data/DataTableAccess.h"
+#include "core/data/UserProxy.h"
 #include "core/states/GameStates.h"
 #include "platform/storage/SettingsStore.h"
 #include "tables/Constant.h"
@@ -239,6 +240,39 @@ INSTANTIATE_TEST_SUITE_P(Endings, LiveBroadcastEarlyEndTest,
                                  if (ch == ' ') ch = '_';
                              return n;
                          });
+
+TEST_F(LiveBroadcastRunTest, TheFormShowsTheHeatTheCountersTheTicksAndTheLatestComments) {
+    BootIntoLiveState();
+    LiveSceneDataPtr live = Prepare();
+    LiveManager* manager = OpenBroadcast(live);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return manager->FinishedRooms() == 2; }, 60 * 60));
+    StepSeconds(0.6);
+    const std::optional<FormDescription> d = Driver().Describe(static_cast<std::int32_t>(UIFormType::LiveUI));
+    ASSERT_TRUE(d);
+    auto text = [&](const std::string& path) {
+        for (const WidgetInfo& w : d->widgets)
+            if (w.path == path && w.active) return w.text;
+        return std::string("(not shown)");
+    };
+    const std::int32_t twoRooms = live->LiveRoomDataList[0]->HeatCount() + live->LiveRoomDataList[1]->HeatCount();
+    EXPECT_EQ(text("HeatContent/Progress/CountText"), std::to_string(twoRooms));
+    EXPECT_EQ(text("HeatContent/Progress/TargetCountText"), std::to_string(live->TargetHeatValue()));
+    EXPECT_NE(text("HeatContent/Charm/CountText"), "(not shown)");
+    EXPECT_EQ(text("CompanyInfo/Name"), UserProxy::UserName());
+    int ticks = 0, marks = 0, comments = 0;
+    for (const WidgetInfo& w : d->widgets) {
+        if (w.path == "RoomSlotContent/Row/LiveRoomSlotCell/Tick") {
+            ++marks;
+            ticks += w.active ? 1 : 0;
+        }
+        if (w.path == "CommentContent/Area/LiveCommentCell/Text" && w.active && w.text.find(": ") != std::string::npos) ++comments;
+    }
+    EXPECT_EQ(marks, 6);
+    EXPECT_EQ(ticks, 2) << "the two rooms played are ticked";
+    EXPECT_GT(comments, 0);
+    EXPECT_LT(comments, 40) << "only the latest comments stay on screen";
+}
 
 }  // namespace
 }  // namespace QXGame::Testing

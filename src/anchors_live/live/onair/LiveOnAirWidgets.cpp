@@ -170,6 +170,7 @@ void LiveRoomSlotCell::Build(GameObject& view) {
     auto* cell = view.AddComponent<LiveRoomSlotCell>();
     UIBuild::Widget<Platform::Image>(view, "Tick");
     cell->tickImage = UIBuild::Node(view, "Tick").Ref();
+    cell->tickImage->SetActive(false);
 }
 
 void LiveRoomSlotContent::Spawn(std::int32_t times, TextAnchor textAnchor) {
