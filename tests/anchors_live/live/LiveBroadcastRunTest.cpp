@@ -23,10 +23,13 @@
 #include "platform/storage/SettingsStore.h"
 #include "tables/Constant.h"
 #include "ui/UGUIParams.h"
+#include "ui/rewards/RewardFly.h"
 #include "ui/UIComponentExtend.h"
 
 namespace QXGame::Testing {
 namespace {
+
+using Platform::GameObject;
 
 class Seat : public AnchorSlot {
 public:
@@ -46,6 +49,8 @@ struct Outcome {
     std::int32_t liveTimes = 0;
     std::int32_t finishCount = 0;
     bool settlementHasRecord = false;
+    // Tail effects still held by resting fly icons once every flight has landed.
+    int strandedEffects = 0;
 };
 
 class LiveBroadcastRunTest : public BootFixture {
@@ -98,6 +103,15 @@ protected:
         return form ? form->liveManager.Get() : nullptr;
     }
 
+    int StrandedFlightEffects() {
+        GameObject* layer = RewardFlyManager::Instance().Parent();
+        if (!layer) return -1;
+        int stranded = 0;
+        for (GameObject* element : layer->Children())
+            if (element->GetComponent<FlyElement>() && !element->ActiveSelf()) stranded += element->ChildCount() - 1;
+        return stranded;
+    }
+
     bool SettlementOpen() { return FormOpen(UIFormType::LiveSettlement); }
 
     Outcome Collect(LiveManager& manager, const LiveSceneDataPtr& live) {
@@ -148,6 +162,8 @@ protected:
         EXPECT_EQ(seen, static_cast<std::int32_t>(live->LiveRoomDataList.size()));
         Outcome o = Collect(*manager, live);
         o.settlementHasRecord = SettlementHolds(live);
+        StepSeconds(3.0);
+        o.strandedEffects = StrandedFlightEffects();
         return o;
     }
 
@@ -164,6 +180,7 @@ TEST_F(LiveBroadcastRunTest, AWatchedBroadcastPlaysEveryRoomAndHandsOverTheSameR
     EXPECT_EQ(first.liveTimes, 1);
     EXPECT_EQ(first.finishCount, 1);
     EXPECT_TRUE(first.settlementHasRecord) << "the settlement was not handed the broadcast";
+    EXPECT_EQ(first.strandedEffects, 0) << "fly icons at rest still hold their tail effects";
 
     ClearRunDisk();
     NextRun(0);
