@@ -44,7 +44,6 @@ void LiveManager::Spawn(LiveSceneDataPtr liveSceneData) {
     _currentRoom = -1;
     _finishedRooms = 0;
     _finished = false;
-    _skillBanner.clear();
 
     if (MultipleCacheVideoPlayer* video = VideoPlayer.Get()) video->gameObject()->SetActive(true);
     if (Platform::Image* background = SceneBackground.Get(); background && _liveSceneData->DrLiveScene())
@@ -174,12 +173,10 @@ Routine LiveManager::VideoStart_Async(std::int32_t index, CancellationToken canc
             // The same shares the room's heat is computed from.
             const std::int32_t charm = room->SkillAddCount(*skill, LiveDataType::Charm);
             const std::int32_t talent = room->SkillAddCount(*skill, LiveDataType::Talent);
-            _skillBanner = skill->ToString();
             if (LiveSkillContent* skills = SkillContent.Get()) {
                 auto wait = UntilAnimationEnds(skills->DataSkillSequence(*room, *skill, charm, talent), cancellationToken);
                 co_yield std::move(wait);
             }
-            _skillBanner.clear();
         } else if (type == AnchorSkillBuffType::AddGift) {
             if (!skill->DrLiveGift) continue;
             Platform::RoutineHandle effect;
@@ -236,7 +233,6 @@ void LiveManager::DeSpawn() {
     _chain = {};
     _currentRoom = -1;
     _videoNoticeDeadline = -1.0;
-    _skillBanner.clear();
     if (MultipleCacheVideoPlayer* video = VideoPlayer.Get()) video->StopVideo();
     if (LiveCommentContent* comments = CommentContent.Get()) comments->StopComment();
     if (LiveHeatContent* heat = HeatContent.Get()) heat->DeSpawn();

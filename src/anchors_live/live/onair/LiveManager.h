@@ -69,8 +69,6 @@ public:
     bool Finished() const { return _finished; }
     // Times FinishLive counted a broadcast since this runner was made.
     std::int32_t FinishCount() const { return _finishCount; }
-    // What the banner shows now ("" when it is hidden).
-    const std::string& SkillBanner() const { return _skillBanner; }
 
 protected:
     void Update() override;
@@ -89,7 +87,6 @@ private:
     std::int32_t _finishedRooms = 0;
     bool _finished = false;
     std::int32_t _finishCount = 0;
-    std::string _skillBanner;
     // Real time by which the next start notice must have come; < 0 when none is awaited.
     double _videoNoticeDeadline = -1.0;
 };

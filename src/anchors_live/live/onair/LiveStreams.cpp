@@ -104,7 +104,6 @@ void LiveCommentContent::CrazyComment() {
     if (_cancellationTokenSource) _cancellationTokenSource->Cancel();
     _cancellationTokenSource = std::make_shared<Platform::CancellationSource>();
     const Platform::CancellationToken token = _cancellationTokenSource->Token();
-    _running = true;
     if (Platform::Host* host = Platform::Host::Current()) host->Scheduler().StartWithToken(token, FeedLoop(token));
     SetContentSize(nullptr);
     if (Platform::RectTransform* r = RectOf(Area.Get())) _defaultMaxHeight = r->Size().y;
@@ -173,7 +172,6 @@ void LiveCommentContent::StopComment() {
     _cancellationTokenSource.reset();
     if (_resize.IsActive()) _resize.Kill();
     _resize = {};
-    _running = false;
 }
 
 void LiveCommentContent::OnDestroy() {

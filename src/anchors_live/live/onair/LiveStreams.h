@@ -60,7 +60,6 @@ public:
 
     const std::vector<Platform::ComponentRef<LiveCommentCell>>& Cells() const { return _commentCellList; }
     float DefaultMaxHeight() const { return _defaultMaxHeight; }
-    bool Running() const { return _running; }
     // The area's top offset (its rectangle's top edge against its parent's).
     float TopOffset() const;
 
@@ -75,7 +74,6 @@ private:
     Platform::Sequence _commentSequence;
     Platform::Tween _resize;
     float _defaultMaxHeight = 0.0f;
-    bool _running = false;
 };
 
 class LiveGiftCell : public Platform::Component, public IObjectPrefab {
