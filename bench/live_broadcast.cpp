@@ -31,19 +31,11 @@ using Bench::Run;
 using Bench::SaveDisk;
 using Clock = std::chrono::steady_clock;
 
-class Seat : public AnchorSlot {
-public:
-    bool IsAssistance() const override { return false; }
-    void SelectAnchor(LiveAnchorData* data) override { shown = data; }
-    LiveAnchorData* GetLiveAnchorData() const override { return shown; }
-    LiveAnchorData* shown = nullptr;
-};
-
 // A game standing in the live state with anchors 1 to 3 signed at level 10.
 struct LiveGame {
     SaveDisk disk{false};
     Run run;
-    std::vector<Seat> seats = std::vector<Seat>(3);
+    std::vector<PlainAnchorSlot> seats = std::vector<PlainAnchorSlot>(3);
     UIFormType shown = UIFormType::LiveChoosePlatformUI;
 
     bool Start(benchmark::State& state) {
@@ -69,7 +61,7 @@ struct LiveGame {
         live = LiveSceneData::Create(GameTableRow<DRLivePlatform>(1));
         live->LiveSceneUnlockData = &ProxyManager::LiveProxy()->GetLiveSceneUnlockData(101);
         for (std::int32_t id : {1, 2, 3}) {
-            seats[static_cast<size_t>(id - 1)].shown = nullptr;
+            seats[static_cast<size_t>(id - 1)].SelectAnchor(nullptr);
             live->AddLiveAnchorData(ProxyManager::AnchorProxy()->GetAnchorData(id), &seats[static_cast<size_t>(id - 1)]);
         }
         UGUIParamsPtr bag = UGUIParams::Create();
@@ -94,6 +86,12 @@ struct LiveGame {
     }
 };
 
+// A frame while a room plays, apart so that an instruction counter can be pointed at it:
+//   valgrind --tool=callgrind --collect-atstart=no "--toggle-collect=*StepWhileRoomPlays*"
+//       bench/live_broadcast --benchmark_filter=BM_LiveBroadcast
+// (instructions per frame = the total counted / the room_frames counter).
+[[gnu::noinline]] void StepWhileRoomPlays(Platform::Host& host) { host.Step(); }
+
 void BM_LiveBroadcast(benchmark::State& state) {
     Platform::EngineLog::SetEcho(false);
     LiveGame game;
@@ -110,7 +108,8 @@ void BM_LiveBroadcast(benchmark::State& state) {
         while (!manager->Finished()) {
             const bool inRoom = manager->CurrentRoomIndex() >= 0;
             const auto t0 = Clock::now();
-            game.run.host->Step();
+            if (inRoom) StepWhileRoomPlays(*game.run.host);
+            else game.run.host->Step();
             if (inRoom) {
                 roomSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
                 ++roomFrames;
@@ -132,6 +131,7 @@ void BM_LiveBroadcast(benchmark::State& state) {
     state.counters["rooms"] = benchmark::Counter(rooms, benchmark::Counter::kAvgIterations);
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
     if (roomFrames > 0) state.counters["us_per_frame_in_room"] = roomSeconds / roomFrames * 1e6;
+    state.counters["room_frames"] = roomFrames;
     Platform::EngineLog::SetEcho(true);
 }
 BENCHMARK(BM_LiveBroadcast)->Unit(benchmark::kMillisecond)->Iterations(3);

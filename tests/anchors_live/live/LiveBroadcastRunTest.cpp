@@ -3,8 +3,6 @@
 // room by room to the hand-over to the settlement; then the ways a broadcast ends early.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,14 +29,6 @@ namespace {
 
 using Platform::GameObject;
 
-class Seat : public AnchorSlot {
-public:
-    bool IsAssistance() const override { return false; }
-    void SelectAnchor(LiveAnchorData* data) override { shown = data; }
-    LiveAnchorData* GetLiveAnchorData() const override { return shown; }
-    LiveAnchorData* shown = nullptr;
-};
-
 // What a broadcast left behind.
 struct Outcome {
     std::vector<std::int32_t> roomAnchors;
@@ -58,20 +48,9 @@ protected:
     static constexpr std::int32_t kPlatform = 1;
     static constexpr std::int32_t kScene = 101;
 
-    void SetUp() override {
-        BootFixture::SetUp();
-        const char* build = std::getenv("AGENCY_BUILD_DIR");
-        ASSERT_NE(build, nullptr) << "AGENCY_BUILD_DIR is not set (run the tests through ctest)";
-        shipped = (std::filesystem::path(build) / "assets").string();
-        ASSERT_TRUE(std::filesystem::exists(shipped + "/Assets/GameAsset/DataTables")) << "build agency_assets first";
-    }
-
     // A first start standing in the live state (its platform form open), three anchors signed.
     void BootIntoLiveState() {
-        StartRun([&](GameFrameworkOptions& o) {
-            std::string error;
-            ASSERT_TRUE(o.UseAssets(shipped, error)) << error;
-        });
+        ASSERT_TRUE(StartShippedRun());
         BootToMainGame(true);
         ASSERT_TRUE(StepUntil([] { return GameStateManager::IsGameState(); }, 600));
         GameStateManager::ChangeGameState<GameState_Live>();
@@ -167,8 +146,7 @@ protected:
         return o;
     }
 
-    std::string shipped;
-    std::vector<Seat> seats;
+    std::vector<PlainAnchorSlot> seats;
 };
 
 TEST_F(LiveBroadcastRunTest, AWatchedBroadcastPlaysEveryRoomAndHandsOverTheSameResultsEveryRun) {

@@ -31,18 +31,6 @@ using Platform::GameObject;
 
 Platform::Routine TwoSecondEffect() { co_yield Platform::Wait::Seconds(2.0f); }
 
-class Seat : public AnchorSlot {
-public:
-    explicit Seat(bool assistant) : _assistant(assistant) {}
-    bool IsAssistance() const override { return _assistant; }
-    void SelectAnchor(LiveAnchorData* data) override { shown = data; }
-    LiveAnchorData* GetLiveAnchorData() const override { return shown; }
-    LiveAnchorData* shown = nullptr;
-
-private:
-    bool _assistant;
-};
-
 class LiveOnAirTest : public LiveFixture {
 protected:
     void FillTables() override {
@@ -84,7 +72,7 @@ protected:
         auto live = LiveSceneData::Create(GameTableRow<DRLivePlatform>(1));
         live->LiveSceneUnlockData = &Live().GetLiveSceneUnlockData(101);
         for (auto [id, assistant] : placed) {
-            seats.push_back(std::make_unique<Seat>(assistant));
+            seats.push_back(std::make_unique<PlainAnchorSlot>(assistant));
             live->AddLiveAnchorData(&Owned(id), seats.back().get());
         }
         return live;
@@ -103,7 +91,7 @@ protected:
     Platform::GameObjectRef root;
     Platform::GameObjectRef layer;
     LiveManager* manager = nullptr;
-    std::vector<std::unique_ptr<Seat>> seats;
+    std::vector<std::unique_ptr<PlainAnchorSlot>> seats;
     std::vector<std::string> clips;
 };
 
