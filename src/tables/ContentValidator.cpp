@@ -1694,6 +1694,9 @@ void RuleSpriteAtlases(const ContentSet& c, Diags& d) {
     for (const auto& row : clothes.rows) need(clothes, row, AtlasID::AnchorClothes, ItemSprites::ClothesIcon(row.Id), "icon");
     const auto& gifts = c.Get<DRGirlGift>();
     for (const auto& row : gifts.rows) need(gifts, row, AtlasID::AnchorGiftIcon, ItemSprites::GiftIcon(row.Id), "icon");
+    // The broadcast's gift cards show the gift a viewer sends.
+    const auto& liveGifts = c.Get<DRLiveGift>();
+    for (const auto& row : liveGifts.rows) need(liveGifts, row, AtlasID::LiveIcon, "gift_" + Str(row.Id), "gift card icon");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "anchors_live/screens/AnchorIntimacyUI.h"
 #include "anchors_live/screens/AnchorListUI.h"
 #include "anchors_live/screens/LiveSceneUnlockUI.h"
+#include "anchors_live/live/onair/LiveUI.h"
 #include "business/offline/OfflineProfitUI.h"
 #include "business/shop/PromotionPackUI.h"
 #include "business/shop/ShopUI.h"
@@ -95,6 +96,7 @@ void RegisterGameFormTemplates() {
     AnchorDetailUI::RegisterTemplate();
     ImprovedLikeabilityUI::RegisterTemplate();
     LiveSceneUnlockUI::RegisterTemplate();
+    LiveUI::RegisterTemplate();
     // The popup queue, the game states and the back key ask the guiding keys.
     GuideHelperTool::InstallHooks();
     // The strong guides: their form, and the game states' and the presenter's ways to them.

@@ -32,19 +32,6 @@ void PrintTo(const GameItemData& item, std::ostream* os) {
 }
 namespace {
 
-// A seat of the anchor choice that remembers what it was told to show.
-class FakeSlot : public AnchorSlot {
-public:
-    explicit FakeSlot(bool assistant) : _assistant(assistant) {}
-    bool IsAssistance() const override { return _assistant; }
-    void SelectAnchor(LiveAnchorData* data) override { shown = data; }
-    LiveAnchorData* GetLiveAnchorData() const override { return shown; }
-    LiveAnchorData* shown = nullptr;
-
-private:
-    bool _assistant;
-};
-
 class LiveSceneDataTest : public LiveFixture {
 protected:
     // A broadcast on platform `platform` in scene `scene` with anchors 6, 7 and 8 placed in
@@ -80,7 +67,7 @@ protected:
         random = std::make_shared<IntScriptRandom>();
         GetHost().SetRandom(random);
     }
-    std::deque<FakeSlot> seats;
+    std::deque<PlainAnchorSlot> seats;
     std::deque<DRAnchorSkill> rows;
     std::shared_ptr<IntScriptRandom> random;
 };
@@ -334,36 +321,36 @@ TEST_F(LiveSceneDataTest, PlacingAnchorsSwapsSeatsOrTakesThemOver) {
     std::vector<std::int32_t> announced;
     live->RefreshAnchorSelectAction.AddListener(EventAction<AnchorData*>::ListenerType::Make(
         ListenerOwner::Plain(this), "select", [&](AnchorData* a) { announced.push_back(a ? a->id : 0); }));
-    FakeSlot main1(false), main2(false), assistant(true);
+    PlainAnchorSlot main1(false), main2(false), assistant(true);
     AnchorData& a6 = Owned(6);
     AnchorData& a7 = Owned(7);
     AnchorData& a8 = Owned(8);
 
     live->AddLiveAnchorData(&a6, &main1);
     live->AddLiveAnchorData(&a7, &assistant);
-    ASSERT_EQ(main1.shown, live->GetLiveAnchorData(&a6));
+    ASSERT_EQ(main1.GetLiveAnchorData(), live->GetLiveAnchorData(&a6));
     EXPECT_TRUE(live->GetLiveAnchorData(&a7)->IsAssistance);
 
     // 6 sits in a main seat and is chosen for the assistant seat that holds 7: they swap.
     live->AddLiveAnchorData(&a6, &assistant);
-    EXPECT_EQ(assistant.shown, live->GetLiveAnchorData(&a6));
-    EXPECT_EQ(main1.shown, live->GetLiveAnchorData(&a7));
+    EXPECT_EQ(assistant.GetLiveAnchorData(), live->GetLiveAnchorData(&a6));
+    EXPECT_EQ(main1.GetLiveAnchorData(), live->GetLiveAnchorData(&a7));
     EXPECT_TRUE(live->GetLiveAnchorData(&a6)->IsAssistance);
     EXPECT_FALSE(live->GetLiveAnchorData(&a7)->IsAssistance);
     EXPECT_EQ(live->LiveAnchorDataList.size(), 2u);
 
     // 6 moves to an empty seat: her old one empties.
     live->AddLiveAnchorData(&a6, &main2);
-    EXPECT_EQ(assistant.shown, nullptr);
-    EXPECT_EQ(main2.shown, live->GetLiveAnchorData(&a6));
+    EXPECT_EQ(assistant.GetLiveAnchorData(), nullptr);
+    EXPECT_EQ(main2.GetLiveAnchorData(), live->GetLiveAnchorData(&a6));
 
     // A new anchor takes an occupied seat: the occupant is removed (the current seat empties).
     live->CurrentAnchorSlot = &main1;
     live->AddLiveAnchorData(&a8);
     EXPECT_FALSE(live->IsSelectedAnchor(&a7));
-    EXPECT_EQ(main1.shown, live->GetLiveAnchorData(&a8));
+    EXPECT_EQ(main1.GetLiveAnchorData(), live->GetLiveAnchorData(&a8));
     live->RemoveLiveAnchorData(live->GetLiveAnchorData(&a8));
-    EXPECT_EQ(main1.shown, nullptr);
+    EXPECT_EQ(main1.GetLiveAnchorData(), nullptr);
 
     // The list keeps the order of first placing.
     ASSERT_EQ(live->LiveAnchorDataList.size(), 1u);

@@ -4,8 +4,6 @@
 // player reaches it through the bottom tab bar.)
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 #include "business/BusinessProxy.h"
 #include "business/building/BuildingInfoUI.h"
@@ -21,26 +19,15 @@ constexpr const char* kMarker = "BusinessScene/BusinessManager/BusinessModule/Bu
 
 class BusinessMapRunTest : public BootFixture {
 protected:
-    void SetUp() override {
-        BootFixture::SetUp();
-        const char* build = std::getenv("AGENCY_BUILD_DIR");
-        ASSERT_NE(build, nullptr) << "AGENCY_BUILD_DIR is not set (run the tests through ctest)";
-        shipped = (std::filesystem::path(build) / "assets").string();
-        ASSERT_TRUE(std::filesystem::exists(shipped + "/Assets/GameAsset/DataTables")) << "build agency_assets first";
-    }
     const WidgetInfo* Node(const FormDescription& d, const std::string& path) {
         for (const WidgetInfo& w : d.widgets)
             if (w.path == path) return &w;
         return nullptr;
     }
-    std::string shipped;
 };
 
 TEST_F(BusinessMapRunTest, TheMapIsSeenTappedAndDraggedThroughTheSceneView) {
-    StartRun([&](GameFrameworkOptions& o) {
-        std::string error;
-        ASSERT_TRUE(o.UseAssets(shipped, error)) << error;
-    });
+    ASSERT_TRUE(StartShippedRun());
     BootToMainGame(true);
     ASSERT_TRUE(StepUntil([] { return GameStateManager::IsGameState(); }, 600));
     GameStateManager::ChangeGameState<GameState_Business>();

@@ -433,6 +433,8 @@ TEST_F(ContentFixture, CompanionFileRulesCatchTheirFaults) {
          "icon Anchor/Icon/Anchor_3 is not in the atlas list"},
         {"atlases", "config/SpriteAtlases.csv", "|Anchor/GiftIcon|Gift_2\n", "",
          "icon Anchor/GiftIcon/Gift_2 is not in the atlas list"},
+        {"atlases", "config/SpriteAtlases.csv", "|LiveModule/LiveIcon|gift_5\n", "",
+         "gift card icon LiveModule/LiveIcon/gift_5 is not in the atlas list"},
         {"atlases", "config/SpriteAtlases.csv", "|ShopUI|point_white", "|ShopUI|point_white\n|ShopUI|point_white",
          "ShopUI/point_white is listed twice"},
     };

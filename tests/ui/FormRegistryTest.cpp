@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "ui/FormTestFixture.h"
@@ -70,9 +71,10 @@ std::any OpeningData(int32_t formId) {
     }
 }
 
-// The broadcast set-up forms after the first need the broadcast record they are handed.
+// The broadcast forms after the platform choice need the broadcast record they are handed.
 bool ClosesWithoutItsRecord(int32_t formId) {
-    return formId == static_cast<int32_t>(UIFormType::LiveChooseSceneUI) ||
+    return formId == static_cast<int32_t>(UIFormType::LiveUI) ||
+           formId == static_cast<int32_t>(UIFormType::LiveChooseSceneUI) ||
            formId == static_cast<int32_t>(UIFormType::LiveChooseAnchorUI) ||
            formId == static_cast<int32_t>(UIFormType::LiveSettlement);
 }

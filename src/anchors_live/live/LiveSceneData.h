@@ -47,6 +47,19 @@ public:
     virtual LiveAnchorData* GetLiveAnchorData() const = 0;
 };
 
+// A seat without a view, for broadcasts set up headless (tests, benchmarks, tools).
+class PlainAnchorSlot : public AnchorSlot {
+public:
+    explicit PlainAnchorSlot(bool assistant = false) : _assistant(assistant) {}
+    bool IsAssistance() const override { return _assistant; }
+    void SelectAnchor(LiveAnchorData* liveAnchorData) override { _shown = liveAnchorData; }
+    LiveAnchorData* GetLiveAnchorData() const override { return _shown; }
+
+private:
+    bool _assistant;
+    LiveAnchorData* _shown = nullptr;
+};
+
 // An anchor placed in the broadcast.
 struct LiveAnchorData {
     ::QXGame::AnchorData* AnchorData = nullptr;

@@ -34,6 +34,8 @@ using Platform::Ease;
 Platform::RectTransform* FlyElement::RectTransform() const { return GetComponent<Platform::RectTransform>(); }
 
 void FlyElement::Spawn(int32_t prefabID, int32_t effectID) {
+    // What it still holds goes back first: a second spawn must not strand a pooled object on it.
+    DeSpawn();
     if (Platform::Image* i = image.Get()) i->gameObject()->SetActive(prefabID <= 0);
     PrefabObjectPoolManager* pools = PrefabObjectPoolManager::Instance();
     if (!pools) return;

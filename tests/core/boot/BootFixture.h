@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -133,6 +134,25 @@ protected:
         return *_framework;
     }
     // Quits the run the way the app does (a quit delivered by one frame), then lets it go.
+    // A run on the shipped content: the asset tree the build lays out under $AGENCY_BUILD_DIR
+    // (ctest sets it). False, with the reason as a failure, when that tree is not there.
+    bool StartShippedRun() {
+        const char* build = std::getenv("AGENCY_BUILD_DIR");
+        if (!build) {
+            ADD_FAILURE() << "AGENCY_BUILD_DIR is not set (run the tests through ctest)";
+            return false;
+        }
+        const std::string shipped = (std::filesystem::path(build) / "assets").string();
+        if (!std::filesystem::exists(shipped + "/Assets/GameAsset/DataTables")) {
+            ADD_FAILURE() << "build agency_assets first";
+            return false;
+        }
+        StartRun([&](GameFrameworkOptions& o) {
+            std::string error;
+            EXPECT_TRUE(o.UseAssets(shipped, error)) << error;
+        });
+        return true;
+    }
     void QuitRun() {
         if (!_framework) return;
         GetHost().Lifecycle().InjectQuit();
