@@ -18,6 +18,7 @@
 #include "tables/AnchorTypeNames.h"
 #include "tables/AtlasID.h"
 #include "tables/ItemSprites.h"
+#include "tables/UnlockConditionCell.h"
 
 namespace QXGame {
 
@@ -1349,27 +1350,10 @@ void RuleGuideAndPlotReferences(const ContentSet& c, Diags& d) {
 // ---------------------------------------------------------------------------------------------
 // Rule family: function unlock rules
 
-struct Condition {
-    int kind = 0;
-    std::vector<int> elements;
-};
+using Condition = UnlockConditionPiece;
 
 // One cell as the unlock rules read it; false when a piece is not numbers.
-bool ParseConditions(const std::string& cell, std::vector<Condition>& out) {
-    for (std::string_view piece : SplitFields(cell, '/')) {
-        auto tokens = SplitFields(piece, ',');
-        if (tokens.size() == 1 && (Trim(tokens[0]) == "-1" || Trim(tokens[0]) == "-1.0")) continue;
-        Condition condition;
-        if (!ParseInt(tokens[0], condition.kind)) return false;
-        for (std::size_t i = 1; i < tokens.size(); ++i) {
-            int v = 0;
-            if (!ParseInt(tokens[i], v)) return false;
-            condition.elements.push_back(v);
-        }
-        out.push_back(condition);
-    }
-    return true;
-}
+bool ParseConditions(const std::string& cell, std::vector<Condition>& out) { return ParseUnlockConditionCell(cell, out); }
 
 std::string CheckCondition(const ContentSet& c, const Condition& k) {
     auto needs = [&](std::size_t n) { return k.elements.size() == n; };

@@ -541,70 +541,58 @@ ProfitRankEnterButton& ProfitRankEnterButton::Build(GameObject& parent) {
     UIBuild::Widget<Platform::Image>(parent, "ProfitRankEnter");
     GameObject& node = *button.gameObject();
     auto* enter = node.AddComponent<ProfitRankEnterButton>();
-    enter->button = &button;
+    enter->unifyFunctionType = FunctionType;
+    enter->button = Platform::ComponentRef<Platform::Button>(&button);
     GameObject& time = UIBuild::Node(node, "Countdown");
     enter->countdown = time.AddComponent<UniversalTimeCountdown>();
     enter->countdown->timeText = &UIBuild::Widget<Platform::Text>(node, "Countdown");
     GameObject& badge = UIBuild::Node(node, "RedPoint");
-    enter->redPoint = badge.AddComponent<RedPoint>();
-    enter->redPoint->exclamationPoint = UIBuild::Node(badge, "Exclamation").Ref();
+    auto* redPoint = badge.AddComponent<RedPoint>();
+    redPoint->exclamationPoint = UIBuild::Node(badge, "Exclamation").Ref();
     UIBuild::Widget<Platform::Text>(badge, "Exclamation").SetText("!");
-    enter->redPoint->Refresh(RedPointType::ExclamationPoint, 0);
-    enter->lockObject = UIBuild::Node(node, "Lock").Ref();
-    BindClick(&button, enter, &ProfitRankEnterButton::OnClick);
+    redPoint->Refresh(RedPointType::ExclamationPoint, 0);
+    enter->redPoint = Platform::ComponentRef<RedPoint>(redPoint);
+    GameObject& lock = UIBuild::Node(node, "Lock");
+    lock.SetActive(false);
+    enter->lockLook = lock.Ref();
+    enter->OnInit();
     return *enter;
 }
 
-void ProfitRankEnterButton::Open() {
-    if (_open) return;
-    _open = true;
-    Platform::ComponentRef<ProfitRankEnterButton> self(this);
-    EventManager::AddListener(Constant::Event::NotifyFunctionEnterButton,
-                              EventManager::EventDelegate::Make(ListenerOwner::Of(this), "ProfitRankEnterButton",
-                                                                [self](const CustomEventArgs*) {
-                                                                    if (auto* b = self.Get()) b->Refresh();
-                                                                }));
-    RedPointSystem::AddListener(Constant::RedPointPath::ProfitRankEnter,
-                                RedPointSystem::RedPointListener::Make(ListenerOwner::Of(this), "ProfitRankEnterButton",
-                                                                       [self](std::int32_t count) {
-                                                                           if (auto* b = self.Get(); b && b->redPoint)
-                                                                               b->redPoint->Refresh(
-                                                                                   RedPointType::ExclamationPoint, count);
-                                                                       }),
-                                [] {
-                                    const ProfitRankActivityData* record = Record();
-                                    return record ? record->GetRedPoint() : 0;
-                                });
-    Refresh();
+namespace {
+RedPointSystem::RedPointListener BadgeListener(ProfitRankEnterButton* owner) {
+    Platform::ComponentRef<ProfitRankEnterButton> self(owner);
+    return RedPointSystem::RedPointListener::Make(ListenerOwner::Of(owner), "ProfitRankEnterButton", [self](std::int32_t count) {
+        if (auto* b = self.Get())
+            if (RedPoint* badge = b->redPoint.Get()) badge->Refresh(RedPointType::ExclamationPoint, count);
+    });
+}
+}  // namespace
+
+void ProfitRankEnterButton::OnOpen() {
+    UIFunctionEnterButton::OnOpen();
+    RedPointSystem::AddListener(Constant::RedPointPath::ProfitRankEnter, BadgeListener(this), [] {
+        const ProfitRankActivityData* record = Record();
+        return record ? record->GetRedPoint() : 0;
+    });
 }
 
-void ProfitRankEnterButton::Close() {
-    if (!_open) return;
-    _open = false;
-    EventManager::RemoveListener(Constant::Event::NotifyFunctionEnterButton,
-                                 EventManager::EventDelegate::Make(ListenerOwner::Of(this), "ProfitRankEnterButton",
-                                                                   [](const CustomEventArgs*) {}));
-    RedPointSystem::RemoveListener(Constant::RedPointPath::ProfitRankEnter,
-                                   RedPointSystem::RedPointListener::Make(ListenerOwner::Of(this),
-                                                                          "ProfitRankEnterButton", [](std::int32_t) {}));
+void ProfitRankEnterButton::OnClose() {
+    _eventGroup.RemoveAllListener();
+    RedPointSystem::RemoveListener(Constant::RedPointPath::ProfitRankEnter, BadgeListener(this));
 }
 
-void ProfitRankEnterButton::Refresh() {
+void ProfitRankEnterButton::RefreshEvent() {
     const ProfitRankActivityData* record = Record();
     const bool running = record && record->IsActivity();
-    if (countdown) {
-        countdown->gameObject()->SetActive(running);
-        if (running)
-            countdown->SetTime(record->GetEndTimeStamp(), [](int64_t left) { return TimeUtils::Seconds_To_DHMS(left); });
-    }
-    // Shown while the function is not hidden; locked until it unlocks.
-    gameObject()->SetActive(UnifyFunctionUnlockProxy::IsCanShow_Static(FunctionType));
-    SetActive(lockObject, !UnifyFunctionUnlockProxy::IsUnlock_Static(FunctionType));
+    if (!countdown) return;
+    countdown->gameObject()->SetActive(running);
+    if (running) countdown->SetTime(record->GetEndTimeStamp(), [](int64_t left) { return TimeUtils::Seconds_To_DHMS(left); });
 }
 
-void ProfitRankEnterButton::OnClick() {
+void ProfitRankEnterButton::OpenUI() {
     ProfitRankActivityData* record = Record();
-    if (!record || !UnifyFunctionUnlockProxy::IsUnlock_Static(FunctionType)) return;
+    if (!record) return;
     if (record->IsActivity()) {
         if (GameEntry::UI) UIComponentExtend::OpenUIForm(*GameEntry::UI, UIFormType::ProfitGoalUI);
     } else if (record->State() == TimeLimitActivityState::End) {

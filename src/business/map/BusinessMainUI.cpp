@@ -40,11 +40,11 @@ void BusinessMainUI::OnOpen(const std::any& userData) {
     std::vector<CurrencyStruct> row;
     for (GameItemType type : CurrencyTypes) row.emplace_back(type);
     currencies->InitCurrencyGroup(std::move(row), CurrencySpacing);
-    if (profitRankEnter) profitRankEnter->Open();
+    if (profitRankEnter) profitRankEnter->OnOpen();
 }
 
 void BusinessMainUI::OnClose(bool isShutdown, const std::any& userData) {
-    if (profitRankEnter) profitRankEnter->Close();
+    if (profitRankEnter) profitRankEnter->OnClose();
     UGuiForm::OnClose(isShutdown, userData);
 }
 
