@@ -570,6 +570,8 @@ RedPointSystem::RedPointListener BadgeListener(ProfitRankEnterButton* owner) {
 }  // namespace
 
 void ProfitRankEnterButton::OnOpen() {
+    if (_open) return;
+    _open = true;
     UIFunctionEnterButton::OnOpen();
     RedPointSystem::AddListener(Constant::RedPointPath::ProfitRankEnter, BadgeListener(this), [] {
         const ProfitRankActivityData* record = Record();
@@ -578,6 +580,8 @@ void ProfitRankEnterButton::OnOpen() {
 }
 
 void ProfitRankEnterButton::OnClose() {
+    if (!_open) return;
+    _open = false;
     _eventGroup.RemoveAllListener();
     RedPointSystem::RemoveListener(Constant::RedPointPath::ProfitRankEnter, BadgeListener(this));
 }

@@ -215,6 +215,10 @@ public:
 
 protected:
     void OnDestroy() override { OnClose(); }
+
+private:
+    // Its badge listener is added once per opening and removed once.
+    bool _open = false;
 };
 
 }  // namespace QXGame
