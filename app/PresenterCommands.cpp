@@ -45,6 +45,7 @@ const std::map<std::string_view, Syntax>& Syntaxes() {
         {"expect-muted", {CommandKind::ExpectMuted, {"GROUP"}}},
         {"expect-fail", {CommandKind::ExpectFail, {"COMMAND"}, true}},
         {"pause", {CommandKind::Pause, {"SECONDS"}}},
+        {"wait-net", {CommandKind::WaitNet, {"SECONDS"}}},
         {"help", {CommandKind::Help, {}}},
         {"quit", {CommandKind::Quit, {}}},
     };
@@ -257,6 +258,8 @@ std::string CommandHelp() {
          "path under the form (under scene: the path from the scene's root, as show scene lists it).\n"
          "sound lists the sound groups (Music, Sound, UISound, Dubbing), on or muted; expect-muted GROUP\n"
          "passes when that group is muted.\n"
+         "wait-net SECONDS plays on at the pace of real time until no HTTP request is pending, failing\n"
+         "after SECONDS of real time.\n"
          "One command moves at most 30 days of game time.\n";
     return h;
 }

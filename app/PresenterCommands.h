@@ -58,6 +58,7 @@ enum class CommandKind {
     ExpectMuted,
     ExpectFail,
     Pause,
+    WaitNet,
     Help,
     Quit,
 };

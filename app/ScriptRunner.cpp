@@ -272,6 +272,11 @@ CommandOutcome CommandRunner::Run(const Command& c) {
             if (r == CommandOutcome::Ok) _out << fmt::format("back after {:g} s in the background\n", c.number);
             return r;
         }
+        case CommandKind::WaitNet: {
+            const CommandOutcome r = Stepped(_driver.UntilNetIdle(c.number));
+            if (r == CommandOutcome::Ok) _out << "no request pending\n";
+            return r;
+        }
         case CommandKind::Help:
             _out << CommandHelp();
             return CommandOutcome::Ok;
