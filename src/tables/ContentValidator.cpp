@@ -1414,6 +1414,20 @@ void RuleFunctionReferences(const ContentSet& c, Diags& d) {
         if (Function::IsGameState(row.Id) && row.GameState != row.Id) {
             Report(d, c.UnifyFunctionUnlock, row, "a function that is a game state changes to itself");
         }
+        // The unlock feedback (guide, jump, the launch week's start, the daily list, the profit
+        // race) plays only when a level changes to exactly a condition's level. Player and head
+        // office levels start at 1 and only rise, so a condition at level 1 never plays it; a
+        // building's unlock counts its first level.
+        const bool needsFeedback = row.GuideId > 0 || row.IsFunctionUnlockGuide || row.Id == Function::SevenDay ||
+                                   row.Id == Function::DailyMission || row.Id == Function::ProfitRank;
+        const bool fires = std::any_of(unlock.begin(), unlock.end(), [](const Condition& k) {
+            if (k.kind == 1 || k.kind == 4) return true;
+            return (k.kind == 2 || k.kind == 3) && !k.elements.empty() && k.elements[0] >= 2;
+        });
+        if (needsFeedback && !unlock.empty() && !fires) {
+            Report(d, c.UnifyFunctionUnlock, row,
+                   "its unlock feedback never plays: no level change reaches an unlock condition at level 1");
+        }
     }
     // The first run goes through the live, anchor, home and scouting screens before any level-up.
     for (int f : {Function::Live, Function::Anchor, Function::Home, Function::DrawAnchorCard}) {

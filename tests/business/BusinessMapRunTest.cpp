@@ -19,30 +19,10 @@ namespace {
 
 constexpr const char* kMarker = "BusinessScene/BusinessManager/BusinessModule/Buildings/TrainingCentre";
 
-class BusinessMapRunTest : public BootFixture {
-protected:
-    void SetUp() override {
-        BootFixture::SetUp();
-        const char* build = std::getenv("AGENCY_BUILD_DIR");
-        ASSERT_NE(build, nullptr) << "AGENCY_BUILD_DIR is not set (run the tests through ctest)";
-        shipped = (std::filesystem::path(build) / "assets").string();
-        ASSERT_TRUE(std::filesystem::exists(shipped + "/Assets/GameAsset/DataTables")) << "build agency_assets first";
-    }
-    const WidgetInfo* Node(const FormDescription& d, const std::string& path) {
-        for (const WidgetInfo& w : d.widgets)
-            if (w.path == path) return &w;
-        return nullptr;
-    }
-    std::string shipped;
-};
+using BusinessMapRunTest = ShippedBootFixture;
 
 TEST_F(BusinessMapRunTest, TheMapIsSeenTappedAndDraggedThroughTheSceneView) {
-    StartRun([&](GameFrameworkOptions& o) {
-        std::string error;
-        ASSERT_TRUE(o.UseAssets(shipped, error)) << error;
-    });
-    BootToMainGame(true);
-    ASSERT_TRUE(StepUntil([] { return GameStateManager::IsGameState(); }, 600));
+    StartShippedGame();
     GameStateManager::ChangeGameState<GameState_Business>();
     ASSERT_TRUE(Driver().UntilForm(static_cast<int32_t>(UIFormType::BusinessMainUI), 5.0));
     StepSeconds(2.0);

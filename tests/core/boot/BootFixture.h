@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -233,6 +234,33 @@ private:
     std::unique_ptr<GameFramework> _framework;
     std::unique_ptr<UiDriver> _driver;
     int64_t _startUnixMs = kTestStartUnixMs;
+};
+
+// A whole game on the content the build ships (build/assets, made by agency_assets), booted to
+// the main game as a new player; for tests run through ctest.
+class ShippedBootFixture : public BootFixture {
+protected:
+    void SetUp() override {
+        BootFixture::SetUp();
+        const char* build = std::getenv("AGENCY_BUILD_DIR");
+        ASSERT_NE(build, nullptr) << "AGENCY_BUILD_DIR is not set (run the tests through ctest)";
+        shipped = (std::filesystem::path(build) / "assets").string();
+        ASSERT_TRUE(std::filesystem::exists(shipped + "/Assets/GameAsset/DataTables")) << "build agency_assets first";
+    }
+    void StartShippedGame() {
+        StartRun([&](GameFrameworkOptions& o) {
+            std::string error;
+            ASSERT_TRUE(o.UseAssets(shipped, error)) << error;
+        });
+        BootToMainGame(true);
+        ASSERT_TRUE(StepUntil([] { return GameStateManager::IsGameState(); }, 600));
+    }
+    static const WidgetInfo* Node(const FormDescription& d, const std::string& path) {
+        for (const WidgetInfo& w : d.widgets)
+            if (w.path == path) return &w;
+        return nullptr;
+    }
+    std::string shipped;
 };
 
 }  // namespace QXGame::Testing

@@ -4,9 +4,6 @@
 // locked tap answers with the row's tip, and the profit race starts when its function unlocks.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "business/BusinessProxy.h"
 #include "business/TimeLimitActivityProxy.h"
 #include "core/boot/BootFixture.h"
@@ -23,25 +20,14 @@ constexpr int32_t kBusiness = static_cast<int32_t>(UIFormType::BusinessMainUI);
 constexpr int32_t kBar = static_cast<int32_t>(UIFormType::BottomFunctionTabUI);
 constexpr const char* kEntry = "EnterButtons/ProfitRankEnter";
 
-class UnlockRunTest : public BootFixture {
+class UnlockRunTest : public ShippedBootFixture {
 protected:
-    void SetUp() override {
-        BootFixture::SetUp();
-        const char* build = std::getenv("AGENCY_BUILD_DIR");
-        ASSERT_NE(build, nullptr) << "AGENCY_BUILD_DIR is not set (run the tests through ctest)";
-        shipped = (std::filesystem::path(build) / "assets").string();
-        ASSERT_TRUE(std::filesystem::exists(shipped + "/Assets/GameAsset/DataTables")) << "build agency_assets first";
-    }
     // "hidden", "locked", "open" or "absent", as the presenter would show the node.
     std::string Look(int32_t form, const std::string& path) {
         std::optional<FormDescription> d = Driver().Describe(form);
         if (!d) return "absent";
-        const WidgetInfo* node = nullptr;
-        const WidgetInfo* lock = nullptr;
-        for (const WidgetInfo& w : d->widgets) {
-            if (w.path == path) node = &w;
-            if (w.path == path + "/Lock") lock = &w;
-        }
+        const WidgetInfo* node = Node(*d, path);
+        const WidgetInfo* lock = Node(*d, path + "/Lock");
         if (!node) return "absent";
         if (!node->active) return "hidden";
         return lock && lock->active ? "locked" : "open";
@@ -52,16 +38,10 @@ protected:
             if (auto* toast = dynamic_cast<GlobalToast*>(form)) out.push_back(toast->Content());
         return out;
     }
-    std::string shipped;
 };
 
 TEST_F(UnlockRunTest, EntriesFollowTheirFunctionsAsLevelsRise) {
-    StartRun([&](GameFrameworkOptions& o) {
-        std::string error;
-        ASSERT_TRUE(o.UseAssets(shipped, error)) << error;
-    });
-    BootToMainGame(true);
-    ASSERT_TRUE(StepUntil([] { return GameStateManager::IsGameState(); }, 600));
+    StartShippedGame();
     GameStateManager::ChangeGameState<GameState_Business>();
     ASSERT_TRUE(Driver().UntilForm(kBusiness, 5.0));
     StepSeconds(2.0);
