@@ -11,7 +11,6 @@
 #include "core/data/ProxyManager.h"
 #include "core/framework/EventManager.h"
 #include "core/framework/RedPointSystem.h"
-#include "core/states/GameStateManager.h"
 #include "core/states/GameStates.h"
 #include "core/time/TimeManager.h"
 #include "core/time/TimeUtils.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
+#include "progression/UnifyFunctionManager.h"
 #include "progression/UnifyFunctionUnlockProxy.h"
 #include "tables/AtlasID.h"
 #include "tables/Constant.h"
@@ -192,7 +192,7 @@ void ProfitGoalCell::DeSpawn() {
 }
 
 void ProfitGoalCell::Go() {
-    GameStateManager::ChangeGameState<GameState_Business>();
+    UnifyFunctionManager::SkipFunction(UnifyFunctionType::Business);
     if (GameEntry::UI) UIComponentExtend::CloseUIForm(*GameEntry::UI, UIFormType::ProfitGoalUI);
 }
 
