@@ -8,6 +8,9 @@
 #include "business/TimeLimitActivityProxy.h"
 #include "core/boot/BootFixture.h"
 #include "core/data/UserProxy.h"
+#include "core/framework/EventManager.h"
+#include "platform_services/IAPProxy.h"
+#include "tables/Constant.h"
 #include "core/states/GameStates.h"
 #include "ui/UIComponentExtend.h"
 #include "ui/UIHelper.h"
@@ -87,6 +90,28 @@ TEST_F(UnlockRunTest, EntriesFollowTheirFunctionsAsLevelsRise) {
     centre.UpgradeLevel();
     StepSeconds(0.5);
     EXPECT_EQ(Look(kBar, "Bar/Tabs/Invest"), "open");
+}
+
+TEST_F(UnlockRunTest, TheHomeScreensStarPackEntryAppearsWithTheHeadOfficesLevelTwoAndGoesOnceBought) {
+    constexpr int32_t kHome = static_cast<int32_t>(UIFormType::UIMainForm);
+    constexpr const char* kPack = "EnterButtons/PromotionPackEnter";
+    StartShippedGame();
+    GameStateManager::ChangeGameState<GameState_Home>();
+    ASSERT_TRUE(Driver().UntilForm(kHome, 5.0));
+    StepSeconds(1.0);
+    EXPECT_EQ(Look(kHome, kPack), "hidden");
+
+    ProxyManager::BusinessProxy()->GetCompanyData().UpgradeLevel();
+    StepSeconds(0.5);
+    EXPECT_EQ(Look(kHome, kPack), "open");
+    ASSERT_TRUE(Driver().Click(kHome, kPack).ok);
+    EXPECT_TRUE(Driver().UntilForm(static_cast<int32_t>(UIFormType::PromotionPackUI), 3.0));
+
+    // Bought: the pack is gone for good, and its form's refresh hides the entry.
+    ProxyManager::IAPProxy()->GetIAPGameData(7).PurchaseTimes = 1;
+    EventManager::NotifyEvent(Constant::Event::NotifyFunctionEnterButton,
+                              NotifyFunctionEnterButtonEventArgs::Create(UnifyFunctionType::PromotionPack));
+    EXPECT_EQ(Look(kHome, kPack), "hidden");
 }
 
 }  // namespace
