@@ -47,6 +47,7 @@ const std::map<std::string_view, Syntax>& Syntaxes() {
         {"pause", {CommandKind::Pause, {"SECONDS"}}},
         {"clipboard", {CommandKind::Clipboard, {}, true}},
         {"ad", {CommandKind::Ad, {"next-load|next-show", "OUTCOME"}}},
+        {"wait-net", {CommandKind::WaitNet, {"SECONDS"}}},
         {"help", {CommandKind::Help, {}}},
         {"quit", {CommandKind::Quit, {}}},
     };
@@ -282,6 +283,8 @@ std::string CommandHelp() {
          "clipboard TEXT sets the device clipboard (the rest of the line); clipboard alone prints it.\n"
          "ad next-load ok|fail|no-fill sets how the stand-in ad network answers the next ad load; ad next-show\n"
          "watched|closed-early|fail|no-fill how the next rewarded video ends (no-fill: none is loaded).\n"
+         "wait-net SECONDS plays on at the pace of real time until no HTTP request is pending, failing\n"
+         "after SECONDS of real time.\n"
          "One command moves at most 30 days of game time.\n";
     return h;
 }

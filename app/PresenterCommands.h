@@ -62,6 +62,7 @@ enum class CommandKind {
     Pause,
     Clipboard,
     Ad,
+    WaitNet,
     Help,
     Quit,
 };

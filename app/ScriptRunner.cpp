@@ -304,6 +304,11 @@ CommandOutcome CommandRunner::Run(const Command& c) {
                 _out << _driver.Host().Clipboard().Get() << "\n";
             }
             return CommandOutcome::Ok;
+        case CommandKind::WaitNet: {
+            const CommandOutcome r = Stepped(_driver.UntilNetIdle(c.number));
+            if (r == CommandOutcome::Ok) _out << "no request pending\n";
+            return r;
+        }
         case CommandKind::Help:
             _out << CommandHelp();
             return CommandOutcome::Ok;

@@ -15,6 +15,25 @@ void DailyMissionProxy::ClearDataInNewDay() {
         items->GetSingleItemData(GameItemType::DailyMissionPoint).Clear();
 }
 
+void DailyMissionProxy::InitDailyMissions(bool check) {
+    if (check && (!Data.DailyMissionDatas.empty() || !UnifyFunctionUnlockProxy::IsUnlock_Static(UnifyFunctionType::DailyMission)))
+        return;
+    if (GameItemProxy* items = ProxyManager::GameItemProxy()) {
+        items->GetSingleItemData(GameItemType::DailyMissionPoint).Clear();
+        items->Save();
+    }
+    Data.DailyMissionDatas.clear();
+    if (const auto* table = GameTable<DRDailyMission>())
+        for (const DRDailyMission& row : *table) {
+            DailyMissionData mission;
+            mission.id = row.Id;
+            mission.targetValue = row.Mission.MissionTarget;
+            Data.DailyMissionDatas.push_back(std::move(mission));
+        }
+    RedPointSystem::Notify(Constant::RedPointPath::DailyMissionEnter);
+    Save();
+}
+
 const UnifyTableMissionData* DailyMissionData::UnifyTableMissionData() const {
     const DRDailyMission* row = GameTableRow<DRDailyMission>(id);
     return row ? &row->Mission : nullptr;

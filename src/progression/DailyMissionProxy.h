@@ -19,6 +19,11 @@ public:
     void OnRegister() override {}
     void ClearDataInNewDay() override;
 
+    // Today's list afresh (points to 0, one record per DailyMission row). With `check` it works
+    // only while the list is empty and the function is unlocked, so a repeated unlock keeps the
+    // day's progress.
+    void InitDailyMissions(bool check);
+
     // A counted action (from UnifyMissionManager), while the function is unlocked.
     void DoMission(UnifyMissionType type, std::int32_t num, const std::vector<std::int32_t>* datas);
 };

@@ -18,6 +18,7 @@
 #include "tables/AnchorTypeNames.h"
 #include "tables/AtlasID.h"
 #include "tables/ItemSprites.h"
+#include "tables/UnlockConditionCell.h"
 
 namespace QXGame {
 
@@ -1350,27 +1351,10 @@ void RuleGuideAndPlotReferences(const ContentSet& c, Diags& d) {
 // ---------------------------------------------------------------------------------------------
 // Rule family: function unlock rules
 
-struct Condition {
-    int kind = 0;
-    std::vector<int> elements;
-};
+using Condition = UnlockConditionPiece;
 
 // One cell as the unlock rules read it; false when a piece is not numbers.
-bool ParseConditions(const std::string& cell, std::vector<Condition>& out) {
-    for (std::string_view piece : SplitFields(cell, '/')) {
-        auto tokens = SplitFields(piece, ',');
-        if (tokens.size() == 1 && (Trim(tokens[0]) == "-1" || Trim(tokens[0]) == "-1.0")) continue;
-        Condition condition;
-        if (!ParseInt(tokens[0], condition.kind)) return false;
-        for (std::size_t i = 1; i < tokens.size(); ++i) {
-            int v = 0;
-            if (!ParseInt(tokens[i], v)) return false;
-            condition.elements.push_back(v);
-        }
-        out.push_back(condition);
-    }
-    return true;
-}
+bool ParseConditions(const std::string& cell, std::vector<Condition>& out) { return ParseUnlockConditionCell(cell, out); }
 
 std::string CheckCondition(const ContentSet& c, const Condition& k) {
     auto needs = [&](std::size_t n) { return k.elements.size() == n; };
@@ -1430,6 +1414,20 @@ void RuleFunctionReferences(const ContentSet& c, Diags& d) {
         }
         if (Function::IsGameState(row.Id) && row.GameState != row.Id) {
             Report(d, c.UnifyFunctionUnlock, row, "a function that is a game state changes to itself");
+        }
+        // The unlock feedback (guide, jump, the launch week's start, the daily list, the profit
+        // race) plays only when a level changes to exactly a condition's level. Player and head
+        // office levels start at 1 and only rise, so a condition at level 1 never plays it; a
+        // building's unlock counts its first level.
+        const bool needsFeedback = row.GuideId > 0 || row.IsFunctionUnlockGuide || row.Id == Function::SevenDay ||
+                                   row.Id == Function::DailyMission || row.Id == Function::ProfitRank;
+        const bool fires = std::any_of(unlock.begin(), unlock.end(), [](const Condition& k) {
+            if (k.kind == 1 || k.kind == 4) return true;
+            return (k.kind == 2 || k.kind == 3) && !k.elements.empty() && k.elements[0] >= 2;
+        });
+        if (needsFeedback && !unlock.empty() && !fires) {
+            Report(d, c.UnifyFunctionUnlock, row,
+                   "its unlock feedback never plays: no level change reaches an unlock condition at level 1");
         }
     }
     // The first run goes through the live, anchor, home and scouting screens before any level-up.

@@ -3,12 +3,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/framework/GameEntry.h"
 #include "platform/kernel/Host.h"
+#include "platform/net/HttpClient.h"
 #include "platform/resources/PrefabRegistry.h"
 #include "platform/scene/SceneComponent.h"
 #include "platform/media/SkeletonFigure.h"
@@ -435,6 +438,23 @@ DriverResult UiDriver::Pause(double seconds) {
     _host.Lifecycle().InjectResume();
     _host.Step();
     return {true, {}};
+}
+
+DriverResult UiDriver::UntilNetIdle(double realSeconds) {
+    if (std::string why = RefuseSeconds(realSeconds, "waiting"); !why.empty()) return {false, why};
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                          std::chrono::duration<double>(realSeconds));
+    const auto frame = std::chrono::duration<double>(_host.Time().fixedDeltaTime);
+    for (;;) {
+        const int32_t pending = GameEntry::WebRequest ? GameEntry::WebRequest->PendingCount() : 0;
+        if (pending == 0) return {true, {}};
+        if (Clock::now() >= deadline)
+            return {false, fmt::format("{} HTTP request(s) still pending after {:g} s", pending, realSeconds)};
+        if (std::string why = StopReason(); !why.empty()) return {false, fmt::format("stopped: {}", why)};
+        _host.Step();
+        std::this_thread::sleep_for(frame);
+    }
 }
 
 }  // namespace QXGame

@@ -143,6 +143,10 @@ public:
     DriverResult UntilForm(int32_t formId, double seconds);
     // The app goes to the background for `seconds` and comes back (two frames: pause, resume).
     DriverResult Pause(double seconds);
+    // Steps frames at the pace of real time until the game's HTTP client has no exchange
+    // pending, at most `realSeconds` of real time (the answers come from outside the game's
+    // clock); fails when requests are still pending then.
+    DriverResult UntilNetIdle(double realSeconds);
 
     Platform::Host& Host() const { return _host; }
     Platform::UIComponent& UI() const { return _ui; }

@@ -1,6 +1,7 @@
 // The text presenter: its command language, and scripts run against test forms.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "PresenterCommands.h"
@@ -10,6 +11,7 @@
 #include "core/launch/AndroidExitUI.h"
 #include "ui/FormTestFixture.h"
 #include "ui/UiDriver.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIBuild.h"
 #include "ui/ProgressLiner.h"
@@ -393,6 +395,53 @@ TEST_F(PresenterScriptTest, PrintsEachToastOnceWhileItIsUp) {
     EXPECT_EQ(Form(10004), nullptr);
     ToastManager::Dispose();
     FormTemplates::Unregister(10004);
+}
+
+}  // namespace
+}  // namespace QXGame::App
+
+namespace QXGame::App {
+namespace {
+
+// A client whose exchanges end at a given frame (never, for -1).
+class PendingUntilFrame final : public Platform::IHttpClient {
+public:
+    explicit PendingUntilFrame(Platform::Host& host) : _host(host) {}
+    Platform::HttpRequestHandle Send(Platform::HttpRequestSpec) override { return {}; }
+    bool Cancel(Platform::HttpRequestId) override { return false; }
+    void Poll() override {}
+    int32_t PendingCount() const override {
+        return doneAt < 0 || _host.Time().frameCount < doneAt ? 2 : 0;
+    }
+    int64_t doneAt = -1;
+
+private:
+    Platform::Host& _host;
+};
+
+TEST_F(PresenterScriptTest, WaitNetPlaysOnUntilNoRequestIsPendingOrFailsAtItsRealTimeLimit) {
+    PendingUntilFrame client(GetHost());
+    Platform::IHttpClient* before = GameEntry::WebRequest;
+    GameEntry::WebRequest = &client;
+
+    client.doneAt = Frame() + 5;
+    const int64_t start = Frame();
+    EXPECT_EQ(Run("wait-net 10\nexpect-no-form SettingUI\n"), 0) << out.str();
+    EXPECT_EQ(Frame(), client.doneAt) << "stepped exactly until the answers were in";
+    EXPECT_NE(out.str().find("no request pending"), std::string::npos) << out.str();
+    EXPECT_GT(Frame(), start);
+
+    client.doneAt = -1;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run("wait-net 0.3\nstep 100\n"), 1);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_NE(out.str().find("2 HTTP request(s) still pending after 0.3 s"), std::string::npos) << out.str();
+    EXPECT_GE(took, 0.3);
+    EXPECT_LT(took, 5.0) << "the limit is real time, whatever the frames";
+
+    GameEntry::WebRequest = nullptr;
+    EXPECT_EQ(Run("wait-net 1\n"), 0) << "no client: nothing can be pending";
+    GameEntry::WebRequest = before;
 }
 
 }  // namespace

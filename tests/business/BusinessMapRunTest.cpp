@@ -17,19 +17,10 @@ namespace {
 
 constexpr const char* kMarker = "BusinessScene/BusinessManager/BusinessModule/Buildings/TrainingCentre";
 
-class BusinessMapRunTest : public BootFixture {
-protected:
-    const WidgetInfo* Node(const FormDescription& d, const std::string& path) {
-        for (const WidgetInfo& w : d.widgets)
-            if (w.path == path) return &w;
-        return nullptr;
-    }
-};
+using BusinessMapRunTest = ShippedBootFixture;
 
 TEST_F(BusinessMapRunTest, TheMapIsSeenTappedAndDraggedThroughTheSceneView) {
-    ASSERT_TRUE(StartShippedRun());
-    BootToMainGame(true);
-    ASSERT_TRUE(StepUntil([] { return GameStateManager::IsGameState(); }, 600));
+    StartShippedGame();
     GameStateManager::ChangeGameState<GameState_Business>();
     ASSERT_TRUE(Driver().UntilForm(static_cast<int32_t>(UIFormType::BusinessMainUI), 5.0));
     StepSeconds(2.0);

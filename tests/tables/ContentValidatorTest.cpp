@@ -312,6 +312,12 @@ TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
         {"functions",
          [](ContentSet& c) { c.UnifyFunctionUnlock.rows[1].UnlockCondition = "3,2"; }, "UnifyFunctionUnlock.txt",
          "open from player level 1"},
+        {"functions",  // the profit race would never start
+         [](ContentSet& c) { c.UnifyFunctionUnlock.rows[11].UnlockCondition = "3,1"; }, "UnifyFunctionUnlock.txt",
+         "its unlock feedback never plays"},
+        {"functions",  // the invest guide would never start
+         [](ContentSet& c) { c.UnifyFunctionUnlock.rows[6].UnlockCondition = "2,1"; }, "UnifyFunctionUnlock.txt",
+         "its unlock feedback never plays"},
         {"buildings",
          [](ContentSet& c) { c.BuildingUnlock.rows[2].InvestLevelToUnlock = "2-9"; }, "BuildingUnlock.txt",
          "has only 5 points"},

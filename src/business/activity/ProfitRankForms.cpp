@@ -11,7 +11,6 @@
 #include "core/data/ProxyManager.h"
 #include "core/framework/EventManager.h"
 #include "core/framework/RedPointSystem.h"
-#include "core/states/GameStateManager.h"
 #include "core/states/GameStates.h"
 #include "core/time/TimeManager.h"
 #include "core/time/TimeUtils.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
+#include "progression/UnifyFunctionManager.h"
 #include "progression/UnifyFunctionUnlockProxy.h"
 #include "tables/AtlasID.h"
 #include "tables/Constant.h"
@@ -192,7 +192,7 @@ void ProfitGoalCell::DeSpawn() {
 }
 
 void ProfitGoalCell::Go() {
-    GameStateManager::ChangeGameState<GameState_Business>();
+    UnifyFunctionManager::SkipFunction(UnifyFunctionType::Business);
     if (GameEntry::UI) UIComponentExtend::CloseUIForm(*GameEntry::UI, UIFormType::ProfitGoalUI);
 }
 
@@ -541,70 +541,62 @@ ProfitRankEnterButton& ProfitRankEnterButton::Build(GameObject& parent) {
     UIBuild::Widget<Platform::Image>(parent, "ProfitRankEnter");
     GameObject& node = *button.gameObject();
     auto* enter = node.AddComponent<ProfitRankEnterButton>();
-    enter->button = &button;
+    enter->unifyFunctionType = FunctionType;
+    enter->button = Platform::ComponentRef<Platform::Button>(&button);
     GameObject& time = UIBuild::Node(node, "Countdown");
     enter->countdown = time.AddComponent<UniversalTimeCountdown>();
     enter->countdown->timeText = &UIBuild::Widget<Platform::Text>(node, "Countdown");
     GameObject& badge = UIBuild::Node(node, "RedPoint");
-    enter->redPoint = badge.AddComponent<RedPoint>();
-    enter->redPoint->exclamationPoint = UIBuild::Node(badge, "Exclamation").Ref();
+    auto* redPoint = badge.AddComponent<RedPoint>();
+    redPoint->exclamationPoint = UIBuild::Node(badge, "Exclamation").Ref();
     UIBuild::Widget<Platform::Text>(badge, "Exclamation").SetText("!");
-    enter->redPoint->Refresh(RedPointType::ExclamationPoint, 0);
-    enter->lockObject = UIBuild::Node(node, "Lock").Ref();
-    BindClick(&button, enter, &ProfitRankEnterButton::OnClick);
+    redPoint->Refresh(RedPointType::ExclamationPoint, 0);
+    enter->redPoint = Platform::ComponentRef<RedPoint>(redPoint);
+    GameObject& lock = UIBuild::Node(node, "Lock");
+    lock.SetActive(false);
+    enter->lockLook = lock.Ref();
+    enter->OnInit();
     return *enter;
 }
 
-void ProfitRankEnterButton::Open() {
+namespace {
+RedPointSystem::RedPointListener BadgeListener(ProfitRankEnterButton* owner) {
+    Platform::ComponentRef<ProfitRankEnterButton> self(owner);
+    return RedPointSystem::RedPointListener::Make(ListenerOwner::Of(owner), "ProfitRankEnterButton", [self](std::int32_t count) {
+        if (auto* b = self.Get())
+            if (RedPoint* badge = b->redPoint.Get()) badge->Refresh(RedPointType::ExclamationPoint, count);
+    });
+}
+}  // namespace
+
+void ProfitRankEnterButton::OnOpen() {
     if (_open) return;
     _open = true;
-    Platform::ComponentRef<ProfitRankEnterButton> self(this);
-    EventManager::AddListener(Constant::Event::NotifyFunctionEnterButton,
-                              EventManager::EventDelegate::Make(ListenerOwner::Of(this), "ProfitRankEnterButton",
-                                                                [self](const CustomEventArgs*) {
-                                                                    if (auto* b = self.Get()) b->Refresh();
-                                                                }));
-    RedPointSystem::AddListener(Constant::RedPointPath::ProfitRankEnter,
-                                RedPointSystem::RedPointListener::Make(ListenerOwner::Of(this), "ProfitRankEnterButton",
-                                                                       [self](std::int32_t count) {
-                                                                           if (auto* b = self.Get(); b && b->redPoint)
-                                                                               b->redPoint->Refresh(
-                                                                                   RedPointType::ExclamationPoint, count);
-                                                                       }),
-                                [] {
-                                    const ProfitRankActivityData* record = Record();
-                                    return record ? record->GetRedPoint() : 0;
-                                });
-    Refresh();
+    UIFunctionEnterButton::OnOpen();
+    RedPointSystem::AddListener(Constant::RedPointPath::ProfitRankEnter, BadgeListener(this), [] {
+        const ProfitRankActivityData* record = Record();
+        return record ? record->GetRedPoint() : 0;
+    });
 }
 
-void ProfitRankEnterButton::Close() {
+void ProfitRankEnterButton::OnClose() {
     if (!_open) return;
     _open = false;
-    EventManager::RemoveListener(Constant::Event::NotifyFunctionEnterButton,
-                                 EventManager::EventDelegate::Make(ListenerOwner::Of(this), "ProfitRankEnterButton",
-                                                                   [](const CustomEventArgs*) {}));
-    RedPointSystem::RemoveListener(Constant::RedPointPath::ProfitRankEnter,
-                                   RedPointSystem::RedPointListener::Make(ListenerOwner::Of(this),
-                                                                          "ProfitRankEnterButton", [](std::int32_t) {}));
+    _eventGroup.RemoveAllListener();
+    RedPointSystem::RemoveListener(Constant::RedPointPath::ProfitRankEnter, BadgeListener(this));
 }
 
-void ProfitRankEnterButton::Refresh() {
+void ProfitRankEnterButton::RefreshEvent() {
     const ProfitRankActivityData* record = Record();
     const bool running = record && record->IsActivity();
-    if (countdown) {
-        countdown->gameObject()->SetActive(running);
-        if (running)
-            countdown->SetTime(record->GetEndTimeStamp(), [](int64_t left) { return TimeUtils::Seconds_To_DHMS(left); });
-    }
-    // Shown while the function is not hidden; locked until it unlocks.
-    gameObject()->SetActive(UnifyFunctionUnlockProxy::IsCanShow_Static(FunctionType));
-    SetActive(lockObject, !UnifyFunctionUnlockProxy::IsUnlock_Static(FunctionType));
+    if (!countdown) return;
+    countdown->gameObject()->SetActive(running);
+    if (running) countdown->SetTime(record->GetEndTimeStamp(), [](int64_t left) { return TimeUtils::Seconds_To_DHMS(left); });
 }
 
-void ProfitRankEnterButton::OnClick() {
+void ProfitRankEnterButton::OpenUI() {
     ProfitRankActivityData* record = Record();
-    if (!record || !UnifyFunctionUnlockProxy::IsUnlock_Static(FunctionType)) return;
+    if (!record) return;
     if (record->IsActivity()) {
         if (GameEntry::UI) UIComponentExtend::OpenUIForm(*GameEntry::UI, UIFormType::ProfitGoalUI);
     } else if (record->State() == TimeLimitActivityState::End) {

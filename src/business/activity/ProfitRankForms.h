@@ -17,6 +17,7 @@
 #include "core/framework/ListenerIdentity.h"
 #include "core/framework/UniversalSelectTabGroup.h"
 #include "platform/kernel/SceneObject.h"
+#include "progression/entry/FunctionEnterButton.h"
 #include "ui/ScaleDialog.h"
 #include "ui/UGuiForm.h"
 
@@ -194,29 +195,29 @@ public:
 };
 
 // The activity's entry button: the time left while it runs, its red point, the screen during
-// the activity and the rank-reward claim after it. Shown while the function is not hidden.
-class ProfitRankEnterButton : public Platform::Component {
+// the activity and the rank-reward claim after it. Shown while the function is not hidden,
+// locked until it unlocks; it refreshes on NotifyFunctionEnterButton for the profit race.
+class ProfitRankEnterButton : public UIFunctionEnterButton {
 public:
     static constexpr UnifyFunctionType FunctionType = UnifyFunctionType::ProfitRank;
 
-    Platform::Button* button = nullptr;
     UniversalTimeCountdown* countdown = nullptr;
-    RedPoint* redPoint = nullptr;
-    Platform::GameObjectRef lockObject;
 
-    // Builds the button (named "ProfitRankEnter") under `parent`.
+    // Builds the button (named "ProfitRankEnter") under `parent`, initialised.
     static ProfitRankEnterButton& Build(Platform::GameObject& parent);
 
-    void Open();
-    void Close();
-    void Refresh();
-    void OnClick();
-    bool IsOpen() const { return _open; }
+    void OnOpen() override;
+    void OnClose() override;
+    // The countdown follows the activity.
+    void RefreshEvent() override;
+    // During the activity its screen; after it, the rank-reward claim.
+    void OpenUI() override;
 
 protected:
-    void OnDestroy() override { Close(); }
+    void OnDestroy() override { OnClose(); }
 
 private:
+    // Its badge listener is added once per opening and removed once.
     bool _open = false;
 };
 

@@ -5,6 +5,7 @@
 #include "core/data/ProxyManager.h"
 #include "core/framework/RedPointSystem.h"
 #include "platform/ui/UICanvas.h"
+#include "progression/unlock/FunctionEnterButtonGroup.h"
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UIText.h"
 #include "tables/Constant.h"
@@ -40,12 +41,6 @@ void BusinessMainUI::OnOpen(const std::any& userData) {
     std::vector<CurrencyStruct> row;
     for (GameItemType type : CurrencyTypes) row.emplace_back(type);
     currencies->InitCurrencyGroup(std::move(row), CurrencySpacing);
-    if (profitRankEnter) profitRankEnter->Open();
-}
-
-void BusinessMainUI::OnClose(bool isShutdown, const std::any& userData) {
-    if (profitRankEnter) profitRankEnter->Close();
-    UGuiForm::OnClose(isShutdown, userData);
 }
 
 void BusinessMainUI::RegisterTemplate() {
@@ -58,7 +53,10 @@ void BusinessMainUI::RegisterTemplate() {
             GameObject& profit = UIBuild::Node(root, "ProfitPerSeconds");
             form.profit = profit.AddComponent<ProfitPerSecondsInfo>();
             form.profit->text = &UIBuild::Widget<Text>(profit, "ProfitText");
-            form.profitRankEnter = &ProfitRankEnterButton::Build(UIBuild::Node(root, "EnterButtons"));
+            GameObject& enter = UIBuild::Node(root, "EnterButtons");
+            // The entry buttons follow the form through their group (a form child).
+            enter.AddComponent<FunctionEnterButtonGroup>();
+            form.profitRankEnter = &ProfitRankEnterButton::Build(enter);
         },
         "BusinessMainUI");
 }

@@ -45,14 +45,13 @@ public:
 
     DynamicCurrencyGroupHelper* currencies = nullptr;
     ProfitPerSecondsInfo* profit = nullptr;
-    // The profit race's entry, under "EnterButtons".
+    // The profit race's entry, under "EnterButtons" (whose group drives it with the form).
     ProfitRankEnterButton* profitRankEnter = nullptr;
 
     static void RegisterTemplate();
 
 protected:
     void OnOpen(const std::any& userData) override;
-    void OnClose(bool isShutdown, const std::any& userData) override;
 };
 
 // The business tab of the bottom bar carries the business badge ("BusinessEnter"): the tab bar

@@ -15,7 +15,7 @@
 #include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
 #include "platform_services/ADProxy.h"
-#include "progression/UnifyFunctionUnlockProxy.h"
+#include "progression/UnifyFunctionManager.h"
 #include "tables/AtlasID.h"
 #include "tables/LocalizationUtils.h"
 #include "ui/FormTemplates.h"
@@ -113,53 +113,16 @@ void InsufficientResourcesCell_Countdown::Update() {
     if (Platform::Text* t = countdownText.Get()) t->SetText(TimeUtils::Seconds_To_DHM(SecondsLeft(), false));
 }
 
-std::string InsufficientResourcesCell_Function::FunctionName(UnifyFunctionType function) {
-    switch (function) {
-        case UnifyFunctionType::Business: return "Business";
-        case UnifyFunctionType::Live: return "Live";
-        case UnifyFunctionType::Anchor: return "Anchor";
-        case UnifyFunctionType::Home: return "Home";
-        case UnifyFunctionType::Shop: return "Shop";
-        case UnifyFunctionType::SevenDayOpenServerActivity: return "SevenDayOpenServerActivity";
-        case UnifyFunctionType::Invest: return "Invest";
-        case UnifyFunctionType::LiveSceneUnlock: return "LiveSceneUnlock";
-        case UnifyFunctionType::DrawAnchorCard: return "DrawAnchorCard";
-        case UnifyFunctionType::PromotionPack: return "PromotionPack";
-        case UnifyFunctionType::DailyMission: return "DailyMission";
-        case UnifyFunctionType::ProfitRank: return "ProfitRank";
-        case UnifyFunctionType::None: break;
-    }
-    return std::to_string(static_cast<std::int32_t>(function));
-}
-
-std::string InsufficientResourcesCell_Function::GetDescription(UnifyFunctionType function) {
-    const DRUnifyFunctionUnlock* row = GameTableRow<DRUnifyFunctionUnlock>(static_cast<std::int32_t>(function));
-    if (!row || row->FunctionName == "-1" || row->FunctionName == "-1.0") return {};
-    return LocalizationUtils::GetString(row->FunctionName, "");
-}
-
-void InsufficientResourcesCell_Function::SkipFunction(UnifyFunctionType function, std::function<void()> success) {
-    const DRUnifyFunctionUnlock* row = GameTableRow<DRUnifyFunctionUnlock>(static_cast<std::int32_t>(function));
-    if (!UnifyFunctionUnlockProxy::IsUnlock_Static(function)) {
-        if (row && row->LockTipsLocationKey > 0) GlobalToast::Toast(LocalizationUtils::GetString(row->LockTipsLocationKey, ""));
-        return;
-    }
-    const UnifyFunctionType state = function == UnifyFunctionType::DrawAnchorCard ? UnifyFunctionType::Anchor
-                                    : row ? static_cast<UnifyFunctionType>(row->GameState)
-                                          : function;
-    GameStateManager::ChangeGameState(state, std::move(success));
-}
-
 void InsufficientResourcesCell_Function::Init(InsufficientResourcesUI& dialog, const InsufficientResourcesSource& source) {
     InsufficientResourcesCell::Init(dialog, source);
-    if (Platform::Image* i = icon.Get()) ImageExtension::SetSprite(*i, AtlasID::FunctionIcon, "icon_" + FunctionName(source.function));
-    if (Platform::Text* t = rewardText.Get()) t->SetText(GetDescription(source.function));
+    if (Platform::Image* i = icon.Get()) UnifyFunctionManager::SetFunctionSprite(*i, source.function);
+    if (Platform::Text* t = rewardText.Get()) t->SetText(UnifyFunctionManager::GetGetDescription(source.function));
 }
 
 void InsufficientResourcesCell_Function::OnClick() {
     Platform::ComponentRef<InsufficientResourcesUI> dialog = _dialog;
     const UnifyFunctionType function = _source.function;
-    SkipFunction(function, [dialog, function] {
+    UnifyFunctionManager::SkipFunction(function, [dialog, function] {
         if (InsufficientResourcesUI* d = dialog.Get()) d->OnSkipFunction(function);
     });
 }

@@ -94,14 +94,8 @@ public:
     Platform::ComponentRef<Platform::Button> button;
     void Init(InsufficientResourcesUI& dialog, const InsufficientResourcesSource& source) override;
     void OnClick();
-
-    // The function's name text ("" without a row or with the name -1), its icon "icon_<name>"
-    // of atlas FunctionIcon, and the trip there: a locked function toasts its lock tip,
-    // otherwise the game changes to the function's state (the card draw's is the anchors') and
-    // runs `success` once there.
-    static std::string GetDescription(UnifyFunctionType function);
-    static std::string FunctionName(UnifyFunctionType function);
-    static void SkipFunction(UnifyFunctionType function, std::function<void()> success);
+    // The cell shows the function's icon and name; a tap takes the player there
+    // (UnifyFunctionManager::SkipFunction).
 };
 
 class InsufficientResourcesUI : public ScaleDialog {

@@ -15,23 +15,16 @@
 #include "tables/Constant.h"
 #include "tables/DataRows.h"
 #include "ui/UIComponentExtend.h"
-#include "ui/popup/Toast.h"
 
 namespace QXGame {
 
 // ---- FunctionEnterButtonBase ----
 
 UnifyFunctionState FunctionEnterButtonBase::FunctionState(UnifyFunctionType type) {
-    const UnifyFunctionUnlockProxy* proxy = ProxyManager::UnifyFunctionUnlockProxy();
-    if (proxy && proxy->HasFunctionUnlockState(type)) return proxy->GetFunctionUnlockState(type);
-    return UnifyFunctionState::Unlock;
+    return UnifyFunctionUnlockProxy::GetFunctionUnlockState_Static(type);
 }
 
-void FunctionEnterButtonBase::ToastLockTips(UnifyFunctionType type) {
-    const UnifyFunctionUnlockProxy* proxy = ProxyManager::UnifyFunctionUnlockProxy();
-    const std::string tip = proxy ? proxy->GetLockTips(type) : std::string();
-    if (!tip.empty()) GlobalToast::Toast(tip, 0.0f, 600.0f, UnifyToastPrefab::PlainAssetId);
-}
+void FunctionEnterButtonBase::ToastLockTips(UnifyFunctionType type) { UnifyFunctionManager::ToastLockTips(type); }
 
 void FunctionEnterButtonBase::OnInit() {
     Platform::Button* b = button.Get();

@@ -8,9 +8,6 @@
 // answers a locked tap with the function's lock tip, and refreshes whenever the event
 // NotifyFunctionEnterButton names its function. Tab buttons switch the game state to their
 // function's state; form buttons open their function's form.
-//
-// Until the unlock rules are in, a function the unlock proxy knows nothing about counts as
-// unlocked: its button is shown and answers taps (see FunctionState).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -81,9 +78,7 @@ public:
     // payload always refreshes.
     void Refresh(const CustomEventArgs* customEventArgs);
 
-    // The function's state as the buttons see it: the unlock proxy's, or Unlock for a function
-    // the proxy has no state for yet (the unlock rules are not in; nothing may be hidden or
-    // locked by their absence).
+    // The function's state by its unlock row (Hide before the unlock proxy exists).
     static UnifyFunctionState FunctionState(UnifyFunctionType type);
     // Shows the function's lock tip as a toast (nothing for an empty tip).
     static void ToastLockTips(UnifyFunctionType type);

@@ -7,6 +7,7 @@
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/Widgets.h"
 #include "platform/framework/GameEntry.h"
+#include "progression/unlock/FunctionEnterButtonGroup.h"
 #include "ui/FormTemplates.h"
 #include "ui/UIComponentExtend.h"
 #include "ui/rewards/DynamicCurrencyGroupHelper.h"
@@ -86,7 +87,18 @@ void UIMainForm::RegisterTemplate() {
         UIFormType::UIMainForm, std::string(AssetPath),
         [](GameObject& root, UIMainForm& form) {
             using namespace Platform;
-            form.enterButtonParent = UIBuild::Node(root, "EnterButtons").Ref();
+            GameObject& enter = UIBuild::Node(root, "EnterButtons");
+            form.enterButtonParent = enter.Ref();
+            // The entry buttons follow the form through their group (a form child).
+            enter.AddComponent<FunctionEnterButtonGroup>();
+            auto& pack = UIBuild::Widget<Button>(enter, "PromotionPackEnter");
+            UIBuild::Widget<Image>(enter, "PromotionPackEnter");
+            auto* packEnter = pack.gameObject()->AddComponent<PromotionPackEnterButton>();
+            packEnter->unifyFunctionType = UnifyFunctionType::PromotionPack;
+            packEnter->button = ComponentRef<Button>(&pack);
+            GameObject& packLock = UIBuild::Node(*pack.gameObject(), "Lock");
+            packLock.SetActive(false);
+            packEnter->lockLook = packLock.Ref();
             auto& setting = UIBuild::Widget<Button>(root, "SettingButton");
             UIBuild::Widget<Image>(root, "SettingButton");
             UIBuild::Bind(root, "Setting", setting);

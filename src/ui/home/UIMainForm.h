@@ -3,8 +3,8 @@
 // diamonds) and the current anchor's figure, which answers a tap with a speech bubble.
 //
 // Seams for what other features attach:
-// - "EnterButtons": the node the function entry buttons sit under (they follow the form's life
-//   cycle as IUGUIChild components, which the form base already drives).
+// - "EnterButtons": the node the function entry buttons sit under (the star pack's among them);
+//   their group there, a form child, drives them with the form.
 // - "CurrencyGroup": the node the currency row is built under when the form opens, from the
 //   three types of CurrencyTypes, right-aligned at CurrencySpacing.
 // - "AnchorFigure": the tappable node the anchor's animated figure is loaded into; the anchor

@@ -43,16 +43,14 @@ struct Outcome {
     int strandedEffects = 0;
 };
 
-class LiveBroadcastRunTest : public BootFixture {
+class LiveBroadcastRunTest : public ShippedBootFixture {
 protected:
     static constexpr std::int32_t kPlatform = 1;
     static constexpr std::int32_t kScene = 101;
 
     // A first start standing in the live state (its platform form open), three anchors signed.
     void BootIntoLiveState() {
-        ASSERT_TRUE(StartShippedRun());
-        BootToMainGame(true);
-        ASSERT_TRUE(StepUntil([] { return GameStateManager::IsGameState(); }, 600));
+        StartShippedGame();
         GameStateManager::ChangeGameState<GameState_Live>();
         ASSERT_TRUE(StepUntil([] { return GameStateManager::CurrentStateName() == "GameState_Live" && !GameStateManager::IsSwitching(); }, 600));
         for (std::int32_t id : {1, 2, 3}) {

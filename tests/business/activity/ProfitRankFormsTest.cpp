@@ -131,7 +131,7 @@ TEST_F(ProfitRankFormsTest, AvatarRangeAndGoalOrderRules) {
 TEST_F(ProfitRankFormsTest, TheEntryButtonCountsDownShowsItsRedPointAndClaimsAfterTheEnd) {
     Platform::GameObject& bar = UIBuild::Node(*host, "EntryButtons");
     ProfitRankEnterButton& button = ProfitRankEnterButton::Build(bar);
-    button.Open();
+    button.OnOpen();
     EXPECT_FALSE(button.gameObject()->ActiveSelf()) << "hidden while its function is";
 
     UnlockAndCheck();
@@ -149,12 +149,12 @@ TEST_F(ProfitRankFormsTest, TheEntryButtonCountsDownShowsItsRedPointAndClaimsAft
     EXPECT_EQ(button.redPoint->Shown(), RedPointType::ExclamationPoint);
 
     const std::int64_t before = Count(GameItemType::Diamond);
-    button.OnClick();
-    button.OnClick();
+    button.OnClick_Button();
+    button.OnClick_Button();
     EXPECT_EQ(Count(GameItemType::Diamond), before + 50);
     EXPECT_EQ(Record().State(), TimeLimitActivityState::Finished);
     EXPECT_FALSE(button.gameObject()->ActiveSelf()) << "a finished activity's function hides";
-    button.Close();
+    button.OnClose();
 }
 
 }  // namespace

@@ -255,4 +255,20 @@ private:
     int64_t _startUnixMs = kTestStartUnixMs;
 };
 
+// A whole game on the content the build ships (build/assets, made by agency_assets), booted to
+// the main game as a new player; for tests run through ctest.
+class ShippedBootFixture : public BootFixture {
+protected:
+    void StartShippedGame() {
+        ASSERT_TRUE(StartShippedRun());
+        BootToMainGame(true);
+        ASSERT_TRUE(StepUntil([] { return GameStateManager::IsGameState(); }, 600));
+    }
+    static const WidgetInfo* Node(const FormDescription& d, const std::string& path) {
+        for (const WidgetInfo& w : d.widgets)
+            if (w.path == path) return &w;
+        return nullptr;
+    }
+};
+
 }  // namespace QXGame::Testing

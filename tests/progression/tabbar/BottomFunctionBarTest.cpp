@@ -124,11 +124,26 @@ protected:
     void SetUp() override {
         GameStateTestFixture::SetUp();
         ui->InstanceRoot()->GetComponent<RectTransform>()->sizeDelta = {750.0f, 1334.0f};
+        // The unlock proxy with every tab's function pinned open (no unlock rows here: a
+        // function without a row would be hidden).
+        ProxyManager* manager = ProxyManager::Instance();
+        manager->ProxyInitDataList = {ProxyInitData::Of<UnifyFunctionUnlockProxy>()};
+        manager->InitProxy({});
+        ASSERT_TRUE(StepUntil([&] { return manager->IsInit(); }, 10));
+        proxy = ProxyManager::UnifyFunctionUnlockProxy();
+        ASSERT_NE(proxy, nullptr);
+        for (const BottomFunctionTabUI::TabLayout& t : BottomFunctionTabUI::Tabs)
+            proxy->SetFunctionUnlockState(t.function, UnifyFunctionState::Unlock);
         FormTemplates::Unregister(kBar);
         BottomFunctionTabUI::RegisterTemplate();
         Open(kBar);
         ASSERT_NE(Bar(), nullptr);
     }
+    void TearDown() override {
+        ProxyManager::Dispose();
+        GameStateTestFixture::TearDown();
+    }
+    UnifyFunctionUnlockProxy* proxy = nullptr;
     BottomFunctionBar* Bar() const { return BottomFunctionBar::Instance(); }
     FunctionEnterTabButtonBase* Tab(UnifyFunctionType f) const {
         for (FunctionEnterButtonBase* e : Bar()->Entries())
@@ -254,34 +269,23 @@ TEST_F(BottomFunctionBarTest, TabsAreRewardFlyTargetsWhileTheFormIsOpen) {
 namespace QXGame::Testing {
 namespace {
 
-// With the unlock proxy up: functions it has a state for follow it; the others stay open.
+// Tabs follow their function's state when event 504 names it.
 class BottomFunctionBarGatingTest : public BottomFunctionBarTest {
 protected:
     void SetUp() override {
         BottomFunctionBarTest::SetUp();
-        ProxyManager* manager = ProxyManager::Instance();
-        manager->ProxyInitDataList = {ProxyInitData::Of<UnifyFunctionUnlockProxy>()};
-        manager->InitProxy({});
-        ASSERT_TRUE(StepUntil([&] { return manager->IsInit(); }, 10));
-        proxy = ProxyManager::UnifyFunctionUnlockProxy();
-        ASSERT_NE(proxy, nullptr);
         ASSERT_TRUE(SwitchTo<GameState_Home>());
-    }
-    void TearDown() override {
-        ProxyManager::Dispose();
-        BottomFunctionBarTest::TearDown();
     }
     void Notify(UnifyFunctionType type) {
         const auto args = NotifyFunctionEnterButtonEventArgs::Create(type);
         EventManager::NotifyEvent(Constant::Event::NotifyFunctionEnterButton, args);
     }
-    UnifyFunctionUnlockProxy* proxy = nullptr;
 };
 
 TEST_F(BottomFunctionBarGatingTest, ATabFollowsItsFunctionsStateWhenTheEventNamesIt) {
     FunctionEnterTabButtonBase* invest = Tab(UnifyFunctionType::Invest);
     FunctionEnterTabButtonBase* shop = Tab(UnifyFunctionType::Shop);
-    // No state known for any function yet: every tab shows, unlocked.
+    // Every tab's function open: every tab shows, unlocked.
     for (FunctionEnterButtonBase* e : Bar()->Entries()) {
         EXPECT_TRUE(e->gameObject()->ActiveSelf());
         EXPECT_EQ(e->unifyFunctionState, UnifyFunctionState::Unlock);
