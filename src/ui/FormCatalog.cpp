@@ -16,6 +16,10 @@
 #include "core/launch/LoadingUI.h"
 #include "core/launch/VideoPlayerUI.h"
 #include "progression/guide/GuideHelperTool.h"
+#include "progression/level/PlayerLevelForms.h"
+#include "progression/missions/DayMissionForms.h"
+#include "progression/missions/MainMissionForms.h"
+#include "progression/missions/TrainingPlansUI.h"
 #include "progression/plot/PlotUI.h"
 #include "progression/tabbar/BottomFunctionBar.h"
 #include "ui/FeedbackUI.h"
@@ -68,6 +72,13 @@ void RegisterGameFormTemplates() {
     BusinessManager::RegisterScene();
     NameUI::RegisterTemplate();
     PlotUI::RegisterTemplate();
+    DailyMissionUI::RegisterTemplate();
+    OpenServerActivityUI::RegisterTemplate();
+    MainMissionUI::RegisterTemplate();
+    TrainingPlansUI::RegisterTemplate();
+    TrainingPlansUI2::RegisterTemplate();
+    PlayerUpgradeUI::RegisterTemplate();
+    PlayerUpgradeRewardUI::RegisterTemplate();
     // The popup queue, the game states and the back key ask the guiding keys.
     GuideHelperTool::InstallHooks();
     // Flying icons are laid out on the float form's layer as soon as that form exists.

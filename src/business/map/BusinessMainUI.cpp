@@ -1,5 +1,8 @@
 #include "business/map/BusinessMainUI.h"
 
+#include "progression/level/PlayerLevelForms.h"
+#include "progression/missions/MainMissionForms.h"
+
 #include "business/BusinessProxy.h"
 #include "business/activity/ProfitRankForms.h"
 #include "core/data/ProxyManager.h"
@@ -59,6 +62,9 @@ void BusinessMainUI::RegisterTemplate() {
             form.profit = profit.AddComponent<ProfitPerSecondsInfo>();
             form.profit->text = &UIBuild::Widget<Text>(profit, "ProfitText");
             form.profitRankEnter = &ProfitRankEnterButton::Build(UIBuild::Node(root, "EnterButtons"));
+            // Form children: the player's level and the main-mission tracker.
+            PlayerInfo::Build(root);
+            MissionInfo::Build(root);
         },
         "BusinessMainUI");
 }

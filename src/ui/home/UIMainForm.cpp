@@ -1,5 +1,9 @@
 #include "ui/home/UIMainForm.h"
 
+#include "progression/level/PlayerLevelForms.h"
+#include "progression/missions/DayMissionForms.h"
+#include "progression/missions/MainMissionForms.h"
+
 #include "anchors_live/AnchorProxy.h"
 #include "core/assets/PrefabObjectPoolManager.h"
 #include "core/data/ProxyManager.h"
@@ -87,6 +91,10 @@ void UIMainForm::RegisterTemplate() {
         [](GameObject& root, UIMainForm& form) {
             using namespace Platform;
             form.enterButtonParent = UIBuild::Node(root, "EnterButtons").Ref();
+            // Form children: the player's level, the main-mission tracker, the day-bound missions.
+            PlayerInfo::Build(root);
+            MissionInfo::Build(root);
+            DayMissionEnterButtons::Build(root);
             auto& setting = UIBuild::Widget<Button>(root, "SettingButton");
             UIBuild::Widget<Image>(root, "SettingButton");
             UIBuild::Bind(root, "Setting", setting);
