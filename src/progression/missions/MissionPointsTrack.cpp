@@ -37,7 +37,14 @@ void SetActive(const Platform::GameObjectRef& ref, bool on) {
 void PointsTrackNode::Init(TrackNodeRecord record) {
     _record = std::move(record);
     if (pointText) pointText->SetText(std::to_string(_record.point));
-    if (rewardCell && !_record.rewards.empty()) rewardCell->Init(_record.rewards.front());
+    if (rewardCell && !_record.rewards.empty()) {
+        rewardCell->Init(_record.rewards.front());
+        // The cell is the node's claim (its init leaves it without one).
+        Platform::ComponentRef<PointsTrackNode> self(this);
+        rewardCell->SetClickAction([self] {
+            if (PointsTrackNode* p = self.Get()) p->Claim();
+        });
+    }
     if (rewardGrid) {
         std::vector<GameItemData> shown = _record.rewards;
         if (kind == Kind::LargeFirst && shown.size() > 1) shown.resize(1);
@@ -88,7 +95,6 @@ PointsTrackNode& PointsTrackNode::Build(GameObject& parent, const std::string& n
     };
     if (kind == Kind::Normal) {
         n->rewardCell = &RewardItemShow::Build(UIBuild::Node(node, "Reward"));
-        n->rewardCell->SetClickAction(claim);
     } else {
         n->claimButton = &UIBuild::Widget<Button>(node, "Claim");
         UIBuild::Widget<Image>(node, "Claim");
