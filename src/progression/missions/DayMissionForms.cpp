@@ -250,10 +250,11 @@ void OpenServerActivityUI::OnInit(const std::any& userData) {
 }
 
 void OpenServerActivityUI::OnOpen(const std::any& userData) {
-    UGuiForm::OnOpen(userData);
+    // The first opening starts the activity, before the points track reads its end.
     SevenDayActivityMissionProxy* proxy = ProxyManager::SevenDayActivityMissionProxy();
+    if (proxy) proxy->StartActivity();
+    UGuiForm::OnOpen(userData);
     if (!proxy || !tabGroup) return;
-    proxy->StartActivity();
     tabGroup->Spawn();
     tabGroup->SwitchTab(std::min(tabGroup->GetMaxTabType(), proxy->GetCurrentDay()));
 }
