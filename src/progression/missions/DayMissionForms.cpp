@@ -45,17 +45,38 @@ const std::vector<PointsTrackNode::Kind>& TrackKinds(PointsTrackNode::Kind large
     return large == K::LargeAll ? daily : week;
 }
 
-template <class Node>
-TrackNodeRecord NodeRecord(std::function<Node*()> find, const std::vector<GameItemData>& rewards, std::int32_t point) {
-    TrackNodeRecord record;
-    record.point = point;
-    record.rewards = rewards;
-    record.isArrive = [find] { Node* n = find(); return n && n->IsArrive(); };
-    record.isClaim = [find] { Node* n = find(); return n && n->IsClaim; };
-    record.setClaim = [find] {
-        if (Node* n = find()) n->SetClaim();
+// What both families' tracks read, from their proxy: the node records (made when first asked
+// for), the node badge and the largest threshold of the node table.
+template <class Row, class Node, class Proxy>
+PointsTrackFamily FamilyOf(GameItemType points, std::string_view atlas, std::string_view nodePath, Proxy* (*proxy)(),
+                           Node& (Proxy::*node)(std::int32_t), std::int32_t (Proxy::*badge)() const) {
+    PointsTrackFamily f;
+    f.points = points;
+    f.atlas = atlas;
+    f.nodeBadgePath = nodePath;
+    f.nodeBadgeCount = [proxy, badge] {
+        Proxy* p = proxy();
+        return p ? (p->*badge)() : 0;
     };
-    return record;
+    f.totalPoint = [] { return LargestPoint<Row>(); };
+    f.node = [proxy, node](std::int32_t number) {
+        const Row* row = GameTableRow<Row>(number);
+        auto find = [proxy, node, number]() -> Node* {
+            Proxy* p = proxy();
+            return p ? &(p->*node)(number) : nullptr;
+        };
+        find();  // the record exists from the track's first look on
+        TrackNodeRecord record;
+        record.point = row ? row->Point : 0;
+        record.rewards = RowRewards(row);
+        record.isArrive = [find] { Node* n = find(); return n && n->IsArrive(); };
+        record.isClaim = [find] { Node* n = find(); return n && n->IsClaim; };
+        record.setClaim = [find] {
+            if (Node* n = find()) n->SetClaim();
+        };
+        return record;
+    };
+    return f;
 }
 
 }  // namespace
@@ -70,24 +91,10 @@ DailyMissionUI::DailyMissionUI() {
 }
 
 PointsTrackFamily DailyMissionUI::Family() {
-    PointsTrackFamily f;
-    f.points = GameItemType::DailyMissionPoint;
-    f.atlas = AtlasID::DailyMissionUI;
-    f.nodeBadgePath = Constant::RedPointPath::DailyMissionProgressNode;
-    f.nodeBadgeCount = [] {
-        DailyMissionProxy* proxy = ProxyManager::DailyMissionProxy();
-        return proxy ? proxy->RedPoint_ProgressNode() : 0;
-    };
-    f.totalPoint = [] { return LargestPoint<DRDailyMissionProgressReward>(); };
-    f.node = [](std::int32_t number) {
-        const DRDailyMissionProgressReward* row = GameTableRow<DRDailyMissionProgressReward>(number);
-        std::function<DailyMissionProgressNodeData*()> find = [number]() -> DailyMissionProgressNodeData* {
-            DailyMissionProxy* proxy = ProxyManager::DailyMissionProxy();
-            return proxy ? &proxy->GetDailyMissionProgressNode(number) : nullptr;
-        };
-        find();  // the record exists from the track's first look on
-        return NodeRecord<DailyMissionProgressNodeData>(find, RowRewards(row), row ? row->Point : 0);
-    };
+    PointsTrackFamily f = FamilyOf<DRDailyMissionProgressReward>(
+        GameItemType::DailyMissionPoint, AtlasID::DailyMissionUI, Constant::RedPointPath::DailyMissionProgressNode,
+        &ProxyManager::DailyMissionProxy, &DailyMissionProxy::GetDailyMissionProgressNode,
+        &DailyMissionProxy::RedPoint_ProgressNode);
     f.endSeconds = [] { return TimeUtils::GetTodayEndTimeStampSeconds(); };
     f.clampNegative = false;
     return f;
@@ -215,24 +222,10 @@ OpenServerActivityUI::OpenServerActivityUI() {
 }
 
 PointsTrackFamily OpenServerActivityUI::Family() {
-    PointsTrackFamily f;
-    f.points = GameItemType::SevenDayOpenServerPoint;
-    f.atlas = AtlasID::OpenServerActivityUI;
-    f.nodeBadgePath = Constant::RedPointPath::SevenDayOpenServerProgressNode;
-    f.nodeBadgeCount = [] {
-        SevenDayActivityMissionProxy* proxy = ProxyManager::SevenDayActivityMissionProxy();
-        return proxy ? proxy->RedPoint_ProgressNode() : 0;
-    };
-    f.totalPoint = [] { return LargestPoint<DRSevenDayActivityProgressReward>(); };
-    f.node = [](std::int32_t number) {
-        const DRSevenDayActivityProgressReward* row = GameTableRow<DRSevenDayActivityProgressReward>(number);
-        std::function<SevenDayActivityProgressNodeData*()> find = [number]() -> SevenDayActivityProgressNodeData* {
-            SevenDayActivityMissionProxy* proxy = ProxyManager::SevenDayActivityMissionProxy();
-            return proxy ? &proxy->GetSevenDayActivityProgressNode(number) : nullptr;
-        };
-        find();
-        return NodeRecord<SevenDayActivityProgressNodeData>(find, RowRewards(row), row ? row->Point : 0);
-    };
+    PointsTrackFamily f = FamilyOf<DRSevenDayActivityProgressReward>(
+        GameItemType::SevenDayOpenServerPoint, AtlasID::OpenServerActivityUI,
+        Constant::RedPointPath::SevenDayOpenServerProgressNode, &ProxyManager::SevenDayActivityMissionProxy,
+        &SevenDayActivityMissionProxy::GetSevenDayActivityProgressNode, &SevenDayActivityMissionProxy::RedPoint_ProgressNode);
     f.endSeconds = [] {
         SevenDayActivityMissionProxy* proxy = ProxyManager::SevenDayActivityMissionProxy();
         return proxy ? proxy->GetEndTimeStampSeconds() : 0;
