@@ -57,9 +57,18 @@ void DailyMissionProgressNodeData::Save() { SaveProxy(); }
 
 void DailyMissionProxy::InitDailyMissions(bool check) {
     if (check && (!Data.DailyMissionDatas.empty() || !Unlocked())) return;
+    RebuildList();
+    Save();
+}
+
+void DailyMissionProxy::RebuildList() {
     if (GameItemProxy* items = ProxyManager::GameItemProxy()) {
-        items->GetSingleItemData(GameItemType::DailyMissionPoint).Clear();
-        items->Save();
+        SingleItemData& points = items->GetSingleItemData(GameItemType::DailyMissionPoint);
+        // Points already at 0 leave the item store as it is stored.
+        if (points.count != 0) {
+            points.Clear();
+            items->Save();
+        }
     }
     Data.DailyMissionDatas.clear();
     if (const auto* table = GameTable<DRDailyMission>())
@@ -69,14 +78,15 @@ void DailyMissionProxy::InitDailyMissions(bool check) {
             mission.targetValue = row->Mission.MissionTarget;
         }
     RedPointSystem::Notify(Constant::RedPointPath::DailyMissionEnter);
-    Save();
 }
 
 void DailyMissionProxy::ClearDataInNewDay() {
     for (DailyMissionProgressNodeData& node : Data.DailyMissionProgressNodes) node.IsClaim = false;
-    // A new day starts the list again whether or not the function is unlocked yet.
-    InitDailyMissions(false);
-    Save();
+    // A new day starts the list again whether or not the function is unlocked yet. The new day's
+    // list is written at once: it happens once a day, and a delayed save would take a draw of
+    // the one random source at every first start.
+    RebuildList();
+    SaveImmediately();
 }
 
 void DailyMissionProxy::DoMission(UnifyMissionType type, std::int32_t num, const std::vector<std::int32_t>* datas) {

@@ -42,6 +42,10 @@ public:
     std::int32_t RedPoint_Enter();
     // 1 when a node asked for so far is reached and not claimed.
     std::int32_t RedPoint_ProgressNode() const;
+
+private:
+    // Points to 0, every row at 0, the entry badge refreshed (no save).
+    void RebuildList();
 };
 
 }  // namespace QXGame
