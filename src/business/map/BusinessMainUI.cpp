@@ -1,8 +1,5 @@
 #include "business/map/BusinessMainUI.h"
 
-#include "progression/level/PlayerLevelForms.h"
-#include "progression/missions/MainMissionForms.h"
-
 #include "business/BusinessProxy.h"
 #include "business/activity/ProfitRankForms.h"
 #include "core/data/ProxyManager.h"
@@ -10,6 +7,8 @@
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UIText.h"
+#include "progression/level/PlayerLevelForms.h"
+#include "progression/missions/MainMissionForms.h"
 #include "tables/Constant.h"
 #include "ui/FormTemplates.h"
 #include "ui/GameItemManager.h"

@@ -1,9 +1,5 @@
 #include "ui/home/UIMainForm.h"
 
-#include "progression/level/PlayerLevelForms.h"
-#include "progression/missions/DayMissionForms.h"
-#include "progression/missions/MainMissionForms.h"
-
 #include "anchors_live/AnchorProxy.h"
 #include "core/assets/PrefabObjectPoolManager.h"
 #include "core/data/ProxyManager.h"
@@ -11,6 +7,9 @@
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/Widgets.h"
 #include "platform/framework/GameEntry.h"
+#include "progression/level/PlayerLevelForms.h"
+#include "progression/missions/DayMissionForms.h"
+#include "progression/missions/MainMissionForms.h"
 #include "ui/FormTemplates.h"
 #include "ui/UIComponentExtend.h"
 #include "ui/rewards/DynamicCurrencyGroupHelper.h"
