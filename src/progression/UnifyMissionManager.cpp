@@ -8,6 +8,7 @@
 #include "anchors_live/LiveProxy.h"
 #include "business/BusinessProxy.h"
 #include "business/InvestProxy.h"
+#include "business/shortfall/InsufficientResourcesUI.h"
 #include "core/data/DataTableAccess.h"
 #include "core/data/ProxyManager.h"
 #include "core/data/UserProxy.h"
@@ -259,6 +260,19 @@ std::string UnifyMissionManager::GetProcessText(UnifyMissionType type, std::int6
         return InvestData::ConvertToLevelShow(static_cast<std::int32_t>(current)) + "/" +
                InvestData::ConvertToLevelShow(target);
     return std::to_string(current) + "/" + std::to_string(target);
+}
+
+bool UnifyMissionManager::SkipFunction(UnifyMissionData& mission) {
+    const DRUnifyMission* row = mission.GetDRUnifyMission();
+    if (!row || row->GameState <= 0) return false;
+    const UnifyMissionType kind = mission.MissionType();
+    InsufficientResourcesCell_Function::SkipFunction(static_cast<UnifyFunctionType>(row->GameState), [kind] {
+        // Pointing at the spot on arrival is the weak finger hints' work; until they exist the
+        // trip ends where the function opens.
+        Platform::EngineLog::Info("UnifyMissionManager: arrived for kind " + std::to_string(static_cast<std::int32_t>(kind)) +
+                                  "; no finger hint to start");
+    });
+    return true;
 }
 
 }  // namespace QXGame

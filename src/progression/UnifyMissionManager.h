@@ -17,6 +17,8 @@
 
 namespace QXGame {
 
+struct UnifyMissionData;
+
 struct UnifyMissionReport {
     UnifyMissionType type = UnifyMissionType::None;
     std::int32_t num = 0;
@@ -46,6 +48,11 @@ public:
     static std::string GetDescription(UnifyMissionType type, std::int32_t num, const std::vector<std::int32_t>* datas);
     // "current/target" (investment stages on both sides for kind 13).
     static std::string GetProcessText(UnifyMissionType type, std::int64_t current, std::int32_t target);
+
+    // The Go button: false (nothing happens) when the kind's row names no function; otherwise
+    // the trip to the function (a locked one shows its lock tip) and true, so the calling cell
+    // closes its form.
+    static bool SkipFunction(UnifyMissionData& mission);
 
     // Called with every report after the mission proxies have had it.
     static EventAction<const UnifyMissionReport&>& ReportObservers() { return _reportObservers; }

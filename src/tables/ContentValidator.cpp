@@ -154,6 +154,7 @@ const std::vector<CodeKey> CodeKeys = {
     {4601, 0}, {4602, 0}, {4603, 0}, {4604, 0}, {4605, 0},     // the profit race's tabs and values
     {4606, 0}, {4607, 0}, {4608, 0}, {4609, 0}, {4610, 0},     // its buttons and rules
     {196, 0}, {197, 0}, {198, 0}, {199, 0},                     // the name dialog and its tips
+    {4701, 1}, {4702, 0}, {4703, 0}, {4704, 0},                 // day tabs; mission and plan forms
 };
 const std::set<std::string_view> SoundGroups = {"Music", "Sound", "UISound", "Dubbing"};
 

@@ -31,6 +31,10 @@
 #include "progression/guide/GuideHelperTool.h"
 #include "progression/guide/GuideManager.h"
 #include "progression/guide/GuideUI.h"
+#include "progression/level/PlayerLevelForms.h"
+#include "progression/missions/DayMissionForms.h"
+#include "progression/missions/MainMissionForms.h"
+#include "progression/missions/TrainingPlansUI.h"
 #include "progression/plot/PlotUI.h"
 #include "progression/tabbar/BottomFunctionBar.h"
 #include "ui/FeedbackUI.h"
@@ -97,6 +101,13 @@ void RegisterGameFormTemplates() {
     ImprovedLikeabilityUI::RegisterTemplate();
     LiveSceneUnlockUI::RegisterTemplate();
     LiveUI::RegisterTemplate();
+    DailyMissionUI::RegisterTemplate();
+    OpenServerActivityUI::RegisterTemplate();
+    MainMissionUI::RegisterTemplate();
+    TrainingPlansUI::RegisterTemplate();
+    TrainingPlansUI2::RegisterTemplate();
+    PlayerUpgradeUI::RegisterTemplate();
+    PlayerUpgradeRewardUI::RegisterTemplate();
     // The popup queue, the game states and the back key ask the guiding keys.
     GuideHelperTool::InstallHooks();
     // The strong guides: their form, and the game states' and the presenter's ways to them.

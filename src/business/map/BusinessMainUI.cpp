@@ -8,6 +8,8 @@
 #include "progression/unlock/FunctionEnterButtonGroup.h"
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UIText.h"
+#include "progression/level/PlayerLevelForms.h"
+#include "progression/missions/MainMissionForms.h"
 #include "tables/Constant.h"
 #include "ui/FormTemplates.h"
 #include "ui/GameItemManager.h"
@@ -57,6 +59,9 @@ void BusinessMainUI::RegisterTemplate() {
             // The entry buttons follow the form through their group (a form child).
             enter.AddComponent<FunctionEnterButtonGroup>();
             form.profitRankEnter = &ProfitRankEnterButton::Build(enter);
+            // Form children: the player's level and the main-mission tracker.
+            PlayerInfo::Build(root);
+            MissionInfo::Build(root);
         },
         "BusinessMainUI");
 }

@@ -8,6 +8,9 @@
 #include "platform/ui/Widgets.h"
 #include "platform/framework/GameEntry.h"
 #include "progression/unlock/FunctionEnterButtonGroup.h"
+#include "progression/level/PlayerLevelForms.h"
+#include "progression/missions/DayMissionForms.h"
+#include "progression/missions/MainMissionForms.h"
 #include "ui/FormTemplates.h"
 #include "ui/UIComponentExtend.h"
 #include "ui/rewards/DynamicCurrencyGroupHelper.h"
@@ -99,6 +102,10 @@ void UIMainForm::RegisterTemplate() {
             GameObject& packLock = UIBuild::Node(*pack.gameObject(), "Lock");
             packLock.SetActive(false);
             packEnter->lockLook = packLock.Ref();
+            // Form children: the player's level, the main-mission tracker, the day-bound missions.
+            PlayerInfo::Build(root);
+            MissionInfo::Build(root);
+            DayMissionEnterButtons::Build(root);
             auto& setting = UIBuild::Widget<Button>(root, "SettingButton");
             UIBuild::Widget<Image>(root, "SettingButton");
             UIBuild::Bind(root, "Setting", setting);
