@@ -65,6 +65,14 @@ void SevenDayActivityProgressNodeData::Save() { SaveProxy(); }
 void SevenDayActivityMissionProxy::OnRegister() {
     for (auto& [day, missions] : Data.SevenDayActivityMissionDatas)
         for (SevenDayActivityMissionData& mission : missions) mission.Day = day;
+    // The launch week's unlock starts it, and its end hides the function.
+    UnifyFunctionUnlockProxy::StartSevenDayActivity = [] {
+        if (SevenDayActivityMissionProxy* week = ProxyManager::SevenDayActivityMissionProxy()) week->StartActivity();
+    };
+    UnifyFunctionUnlockProxy::IsSevenDayActivityEnd = [] {
+        const SevenDayActivityMissionProxy* week = ProxyManager::SevenDayActivityMissionProxy();
+        return week && week->IsEnd();
+    };
 }
 
 void SevenDayActivityMissionProxy::StartActivity() {

@@ -8,7 +8,7 @@
 #include "anchors_live/LiveProxy.h"
 #include "business/BusinessProxy.h"
 #include "business/InvestProxy.h"
-#include "business/shortfall/InsufficientResourcesUI.h"
+#include "progression/UnifyFunctionManager.h"
 #include "core/data/DataTableAccess.h"
 #include "core/data/ProxyManager.h"
 #include "core/data/UserProxy.h"
@@ -266,7 +266,7 @@ bool UnifyMissionManager::SkipFunction(UnifyMissionData& mission) {
     const DRUnifyMission* row = mission.GetDRUnifyMission();
     if (!row || row->GameState <= 0) return false;
     const UnifyMissionType kind = mission.MissionType();
-    InsufficientResourcesCell_Function::SkipFunction(static_cast<UnifyFunctionType>(row->GameState), [kind] {
+    UnifyFunctionManager::SkipFunction(static_cast<UnifyFunctionType>(row->GameState), [kind] {
         // Pointing at the spot on arrival is the weak finger hints' work; until they exist the
         // trip ends where the function opens.
         Platform::EngineLog::Info("UnifyMissionManager: arrived for kind " + std::to_string(static_cast<std::int32_t>(kind)) +
