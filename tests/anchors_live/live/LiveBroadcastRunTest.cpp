@@ -253,6 +253,13 @@ TEST_F(LiveBroadcastRunTest, TheFormShowsTheHeatTheCountersTheTicksAndTheLatestC
     EXPECT_EQ(text("HeatContent/Progress/TargetCountText"), std::to_string(live->TargetHeatValue()));
     EXPECT_NE(text("HeatContent/Charm/CountText"), "(not shown)");
     EXPECT_EQ(text("CompanyInfo/Name"), UserProxy::UserName());
+    // The scene's tags: scene 101 is Cute and Elegant, dancing style Daily.
+    std::vector<std::string> tags;
+    for (const WidgetInfo& w : d->widgets)
+        if (w.active && w.path.starts_with("SceneTagsInfo/") && w.path.ends_with("/Icon") && w.path.find("/Pool/") == std::string::npos)
+            tags.push_back(w.atlas + "/" + w.sprite);
+    EXPECT_EQ(tags, (std::vector<std::string>{"LiveModule/LiveTag/style-bg_1", "LiveModule/LiveTag/style-bg_2",
+                                              "LiveModule/LiveTag/icon_DancingStyle_1"}));
     int ticks = 0, marks = 0, comments = 0;
     for (const WidgetInfo& w : d->widgets) {
         if (w.path == "RoomSlotContent/Row/LiveRoomSlotCell/Tick") {

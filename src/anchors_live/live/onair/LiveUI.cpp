@@ -8,6 +8,7 @@
 #include "anchors_live/live/onair/LiveOnAirWidgets.h"
 #include "anchors_live/live/onair/LiveStreams.h"
 #include "anchors_live/live/video/MultipleCacheVideoPlayer.h"
+#include "anchors_live/setup/LiveSetupWidgets.h"
 #include "anchors_live/widgets/AnchorWidgets.h"
 #include "core/framework/EventManager.h"
 #include "platform/media/Particles.h"
@@ -151,13 +152,15 @@ void LiveUI::OnOpen(const std::any& userData) {
         Close(true);
         return;
     }
+    const DRLiveScene* scene = live->DrLiveScene();
+    if (LiveTagsInfo* tags = SceneTagsInfo.Get(); tags && scene) tags->Init(scene->PersonalStyle, scene->DancingStyle);
     manager->Spawn(std::move(live));
-    // The scene's tag row is filled by its own widget once it exists here.
 }
 
 void LiveUI::OnClose(bool isShutdown, const std::any& userData) {
     UGuiForm::OnClose(isShutdown, userData);
     if (LiveManager* manager = liveManager.Get()) manager->DeSpawn();
+    if (LiveTagsInfo* tags = SceneTagsInfo.Get()) tags->DeSpawn();
 }
 
 void LiveUI::RegisterTemplate() {
@@ -176,7 +179,8 @@ void LiveUI::RegisterTemplate() {
             video.RawImage = &picture;
             manager.VideoPlayer = &video;
 
-            form.SceneTagsInfo = Placed(root, "SceneTagsInfo", {0.0f, 600.0f}, {800.0f, 60.0f}).Ref();
+            form.SceneTagsInfo = &LiveTagsInfo::Build(Placed(root, "SceneTagsInfo", {0.0f, 600.0f}, {800.0f, 60.0f}), true,
+                                                      false, true);
             BuildHeat(root, manager);
             BuildSkillBanner(root, manager);
             BuildStreams(root, manager);

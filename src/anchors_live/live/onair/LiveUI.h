@@ -11,6 +11,8 @@
 
 namespace QXGame {
 
+class LiveTagsInfo;
+
 class LiveManager;
 
 class LiveUI : public UGuiForm {
@@ -20,7 +22,7 @@ public:
 
     Platform::ComponentRef<LiveManager> liveManager;
     // The scene's tag row goes here.
-    Platform::GameObjectRef SceneTagsInfo;
+    Platform::ComponentRef<LiveTagsInfo> SceneTagsInfo;
 
     static void RegisterTemplate();
     // The on-air widgets' pooled views (the room marks' cell is shared with the scene-unlock form).
