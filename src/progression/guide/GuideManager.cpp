@@ -182,6 +182,9 @@ std::optional<GuidePointing> GuideManager::Pointing() {
 }
 
 Platform::GameObject* GuideManager::TapAreaOver(const Platform::GameObject* node) {
+    // Asked for every widget the presenter walks, from the launch page on: with no guide running
+    // there is no finger (and the form table may not be loaded yet).
+    if (!node || _currentGuideId < 0) return nullptr;
     GuideUI* form = OpenGuideForm();
     if (!node || !form || !form->fingerCell || !form->fingerCell->Ready()) return nullptr;
     Platform::GameObject* target = form->fingerCell->MainTarget();
