@@ -415,6 +415,8 @@ void DebugHandler::BuildCommands() {
         FinishStoreChange(PlayerPrefsUtility::DeleteAllData(), "Clear Data", "The saved data could not be cleared");
     });
     add(data, "Export\nArchiving", [](const std::string&) {
+        // Changes still waiting for their delayed save belong in the archive too.
+        if (ProxyManager* proxies = ProxyManager::Instance()) proxies->FlushPendingSaves();
         const std::string json = PlayerPrefsUtility::GetDataJson();
         ChatRobotTool::SendArchivingMessage(json);
         if (auto* host = Platform::Host::Current()) host->Clipboard().Set(json);

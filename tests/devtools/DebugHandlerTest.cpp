@@ -196,10 +196,12 @@ TEST_F(DebugHandlerTest, InfoLinesSurviveMissingAndFailingTexts) {
 TEST_F(DebugHandlerTest, AnExportImportsBackAsPlainJsonAndAsBase64AndAnythingElseChangesNothing) {
     settings->SetInt("Tester.Marker", 41);
     settings->Save();
+    Run("ChangeItem", "Coin:77");  // its save is still waiting when the export runs
     Run("Export\nArchiving");
     const std::string exported = GetHost().Clipboard().Get();
     ASSERT_FALSE(exported.empty());
     ASSERT_EQ(exported.front(), '{') << "the export is plain JSON";
+    EXPECT_NE(exported.find("\\\"count\\\":77"), std::string::npos) << "the item change waiting to be saved is in the archive";
 
     settings->SetInt("Tester.Marker", 7);
     settings->Save();
