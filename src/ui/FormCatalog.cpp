@@ -1,6 +1,7 @@
 #include "ui/FormCatalog.h"
 
 #include "anchors_live/draw/DrawCardForms.h"
+#include "anchors_live/draw/DrawCardTipUI.h"
 #include "anchors_live/setup/LiveChooseAnchorUI.h"
 #include "anchors_live/setup/LiveChoosePlatformUI.h"
 #include "anchors_live/setup/LiveChooseSceneUI.h"
@@ -91,6 +92,7 @@ void RegisterGameFormTemplates() {
     DrawCardUI::RegisterTemplate();
     DrawCardProcessUI::RegisterTemplate();
     DrawCardSettlementUI::RegisterTemplate();
+    DrawCardTipUI::RegisterTemplate();
     LiveChoosePlatformUI::RegisterTemplate();
     LiveChooseSceneUI::RegisterTemplate();
     LiveChooseAnchorUI::RegisterTemplate();

@@ -25,6 +25,8 @@
 #include "progression/UnifyFunctionUnlockProxy.h"
 #include "support/TableRows.h"
 #include "ui/FormTestFixture.h"
+#include "anchors_live/draw/DrawCardTipUI.h"
+#include "ui/rewards/RewardItemShow.h"
 #include "ui/GameItemProxy.h"
 #include "ui/rewards/RewardItemShow.h"
 #include "ui/widgets/RedPoint.h"
@@ -36,6 +38,7 @@ using Class = DrawCardClassType;
 constexpr std::int32_t kProcess = static_cast<std::int32_t>(UIFormType::DrawCardProcessUI);
 constexpr std::int32_t kResults = static_cast<std::int32_t>(UIFormType::DrawCardSettlementUI);
 constexpr std::int32_t kDraw = static_cast<std::int32_t>(UIFormType::DrawCardUI);
+constexpr std::int32_t kRates = static_cast<std::int32_t>(UIFormType::DrawCardTipUI);
 
 class DrawCardFormsTest : public Testing::FormFixture {
 protected:
@@ -48,7 +51,8 @@ protected:
         GameEntry::Setting = settings.get();
         for (auto [id, path] : {std::pair{kProcess, DrawCardProcessUI::AssetPath},
                                 std::pair{kResults, DrawCardSettlementUI::AssetPath},
-                                std::pair{kDraw, DrawCardUI::AssetPath}}) {
+                                std::pair{kDraw, DrawCardUI::AssetPath},
+                                std::pair{kRates, DrawCardTipUI::AssetPath}}) {
             Testing::TestForm form(id, "Fullscreen");
             form.registered = false;
             form.path = std::string(path);
@@ -57,6 +61,7 @@ protected:
         DrawCardProcessUI::RegisterTemplate();
         DrawCardSettlementUI::RegisterTemplate();
         DrawCardUI::RegisterTemplate();
+        DrawCardTipUI::RegisterTemplate();
         PrefabObjectPoolManager::Instance()->SetAssetSource(std::make_shared<ResourcePoolAssetSource>());
         Testing::AddRowsTo<DRGameItem>(*tables, {ItemRow(GameItemType::AnchorFragment, 1), ItemRow(GameItemType::Anchor, 1),
                                                  ItemRow(GameItemType::AnchorUpgradeExp, 0), ItemRow(GameItemType::CardTicket, 0)});
@@ -84,6 +89,7 @@ protected:
         FormTemplates::Unregister(kProcess);
         FormTemplates::Unregister(kResults);
         FormTemplates::Unregister(kDraw);
+        FormTemplates::Unregister(kRates);
         GameStateServices::Reset();
         ProxyManager::Dispose();
         FormFixture::TearDown();
@@ -297,6 +303,42 @@ TEST_F(DrawCardFormsTest, WithoutCardsTheFormsCloseThemselves) {
         StepFrames(3);
         EXPECT_EQ(Form(id), nullptr);
     }
+}
+
+// The rates: weights per 10,000 shown as percentages. Weights 100, 200, 300 for the anchor classes
+// and 400 + 500 + 600 + 7900 for the rest; one anchor of each rarity, so each anchor's share is
+// its class's whole weight.
+TEST_F(DrawCardFormsTest, TheRatesShowEachClassAndEachAnchorsShareStartingOnTheOverview) {
+    Open(kRates);
+    ASSERT_TRUE(StepUntil([&] { return Form(kRates) != nullptr; }, 5));
+    auto* rates = dynamic_cast<DrawCardTipUI*>(Form(kRates));
+    ASSERT_NE(rates, nullptr);
+    const auto& cells = rates->overview.Get()->_instructionCells;
+    ASSERT_EQ(cells.size(), 4u);
+    std::vector<std::string> percents;
+    for (const InstructionCell* c : cells) percents.push_back(c->percentText.Get()->GetText());
+    EXPECT_EQ(percents, (std::vector<std::string>{"1%", "2%", "3%", "94%"}));
+    EXPECT_EQ(InstructionCell::GeneralPercent(12.34f), "12.34");
+    EXPECT_FALSE(rates->details.Get()->gameObject()->ActiveSelf());
+
+    rates->tabGroup.Get()->SwitchTab(static_cast<std::int32_t>(DrawCardTabType::Detail));
+    DetailsPanel& details = *rates->details.Get();
+    ASSERT_EQ(details.anchorShowList.size(), 3u);
+    ASSERT_EQ(details.PropShowList.size(), 4u) << "a fragment cell per anchor and the experience cell";
+    // Highest rarity first: the SSR anchor's card and fragments, the experience last.
+    EXPECT_EQ(details.anchorShowList[0]->percentText.Get()->GetText(), "1.00%");
+    EXPECT_EQ(details.anchorShowList[2]->percentText.Get()->GetText(), "3.00%");
+    EXPECT_EQ(details.PropShowList[0]->percentText.Get()->GetText(), "4.00%");
+    EXPECT_EQ(details.PropShowList[3]->percentText.Get()->GetText(), "79.00%");
+    EXPECT_FLOAT_EQ(details.anchorContent.Get()->sizeDelta.y, 181.0f);
+    EXPECT_FLOAT_EQ(details.content.Get()->sizeDelta.y, 181.0f + 181.0f + 130.0f);
+    EXPECT_EQ(DetailsPanel::CellPosition(3), (Platform::Vec2{430.0f, -16.0f}));
+    EXPECT_EQ(DetailsPanel::CellPosition(9), (Platform::Vec2{154.0f, -346.0f}));
+
+    // Back on the overview the detail cells go back to the pool; the next opening starts there.
+    rates->tabGroup.Get()->SwitchTab(static_cast<std::int32_t>(DrawCardTabType::Overview));
+    EXPECT_TRUE(details.anchorShowList.empty());
+    EXPECT_TRUE(details.PropShowList.empty());
 }
 
 }  // namespace
