@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -27,6 +26,7 @@
 #include "platform/kernel/Log.h"
 #include "platform/kernel/TextEncoding.h"
 #include "platform/resources/ConfigStore.h"
+#include "platform/resources/TextFormat.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/UIComponent.h"
 #include "platform_services/IAPProxy.h"
@@ -54,20 +54,16 @@ void Refuse(std::string_view command, std::string_view why) {
     Platform::EngineLog::Warning(fmt::format("[{}] {}: {}", kLogTag, command, why));
 }
 
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-    return s;
-}
-
+// A decimal argument, by the text readers' one rule (blanks and a sign allowed, nothing else).
 template <class Int>
 std::optional<Int> ParseInt(std::string_view text) {
-    text = Trimmed(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     Int value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    bool ok = false;
+    if constexpr (sizeof(Int) == 8)
+        ok = Platform::TextValue::TryParseInt64(text, value);
+    else
+        ok = Platform::TextValue::TryParseInt32(text, value);
+    return ok ? std::optional<Int>(value) : std::nullopt;
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -83,7 +79,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 
 // An item kind by its name (any case) or its number; None included, unknown names refused.
 std::optional<GameItemType> ParseItemType(std::string_view text) {
-    text = Trimmed(text);
+    text = Platform::TextValue::Trim(text);
     if (auto number = ParseInt<std::int32_t>(text)) return static_cast<GameItemType>(*number);
     for (std::int32_t v = 0; v <= static_cast<std::int32_t>(GameItemType::DailyMissionPoint); ++v) {
         const std::string name = GameItemTypeName(static_cast<GameItemType>(v));
@@ -425,9 +421,9 @@ void DebugHandler::BuildCommands() {
     add(data, "Import\nArchiving", [](const std::string&) {
         auto* host = Platform::Host::Current();
         const std::string text = host ? host->Clipboard().Get() : std::string();
-        if (Trimmed(text).empty()) return;
+        if (Platform::TextValue::Trim(text).empty()) return;
         // A tester's own export is plain JSON; the chat channel's copy is Base64 of it.
-        const std::string_view body = Trimmed(text);
+        const std::string_view body = Platform::TextValue::Trim(text);
         const bool ok = body.front() == '{' ? PlayerPrefsUtility::LoadDataJson(body) : PlayerPrefsUtility::LoadDataJson_Base64(body);
         FinishStoreChange(ok, "Import Archiving", "The clipboard does not hold an archive");
     });
