@@ -291,62 +291,91 @@ GameObjectRef Scene::Find(std::string_view path) const {
     return root.Get()->Find(path.substr(slash + 1));
 }
 
-// A walk over the live list that follows insertions made by the calls it makes.
+// A walk over one list that follows insertions made by the calls it makes.
 struct Scene::WalkCursor {
     Scene& scene;
+    Roll& roll;
     size_t i = 0;
-    explicit WalkCursor(Scene& s) : scene(s) {
+    WalkCursor(Scene& s, Roll& r) : scene(s), roll(r) {
         ++scene._behaviourWalks;
-        scene._walkCursors.push_back(&i);
+        roll.cursors.push_back(&i);
     }
     ~WalkCursor() {
-        scene._walkCursors.pop_back();
+        roll.cursors.pop_back();
         --scene._behaviourWalks;
     }
     WalkCursor(const WalkCursor&) = delete;
     WalkCursor& operator=(const WalkCursor&) = delete;
 };
 
-void Scene::SetLive(Component* c, bool live) {
-    c->_enableCalled = live;
-    if (!live) {
-        ++_staleLive;  // its entry stays until the next compaction; walks skip it
-        return;
-    }
-    if (c->_listed) return;  // a stale entry of its own is still there
-    c->_listed = true;
-    if (_live.empty() || _live.back().serial < c->_serial) {
-        _live.push_back({c->_serial, c});
+void Scene::Roll::Insert(Component* c) {
+    if (entries.empty() || entries.back().serial < c->_serial) {
+        entries.push_back({c->_serial, c});
         return;
     }
     // An older component coming back (a pooled object taken out again): its place is by
     // creation order, and a walk in progress visits it only if it has not passed that place.
-    auto it = std::upper_bound(_live.begin(), _live.end(), c->_serial,
+    auto it = std::upper_bound(entries.begin(), entries.end(), c->_serial,
                                [](uint64_t serial, const Live& l) { return serial < l.serial; });
-    const size_t pos = static_cast<size_t>(it - _live.begin());
-    _live.insert(it, {c->_serial, c});
-    for (size_t* cursor : _walkCursors)
+    if (it != entries.begin() && std::prev(it)->serial == c->_serial) {
+        std::prev(it)->component = c;  // its own entry, nulled or stale: taken up again
+        return;
+    }
+    const size_t pos = static_cast<size_t>(it - entries.begin());
+    entries.insert(it, {c->_serial, c});
+    for (size_t* cursor : cursors)
         if (*cursor >= pos) ++*cursor;
 }
 
-void Scene::Unlist(Component* c) {
-    if (!c->_listed) return;
-    auto it = std::lower_bound(_live.begin(), _live.end(), c->_serial,
+void Scene::Roll::Null(Component* c) {
+    auto it = std::lower_bound(entries.begin(), entries.end(), c->_serial,
                                [](const Live& l, uint64_t serial) { return l.serial < serial; });
-    if (it != _live.end() && it->serial == c->_serial) it->component = nullptr;
-    c->_listed = false;
-    ++_staleLive;
+    if (it != entries.end() && it->serial == c->_serial && it->component) {
+        it->component = nullptr;
+        ++stale;
+    }
+}
+
+void Scene::SetLive(Component* c, bool live) {
+    c->_enableCalled = live;
+    if (!live) {
+        // Its entries stay until the next compaction; walks skip them.
+        for (uint8_t r = 0; r < kRollCount; ++r)
+            if (c->_listed & (1u << r)) ++_rolls[r].stale;
+        return;
+    }
+    const bool wanted[kRollCount] = {!c->_started, (c->_hooks & Component::kUpdateHook) != 0,
+                                     (c->_hooks & Component::kLateUpdateHook) != 0};
+    for (uint8_t r = 0; r < kRollCount; ++r) {
+        const uint8_t bit = static_cast<uint8_t>(1u << r);
+        if (!wanted[r] || (c->_listed & bit)) continue;  // not walked there, or a stale entry of its own is still there
+        c->_listed |= bit;
+        _rolls[r].Insert(c);
+    }
+    for (Roll* all : _allRolls) all->Insert(c);
+}
+
+void Scene::Unlist(Component* c) {
+    for (uint8_t r = 0; r < kRollCount; ++r)
+        if (c->_listed & (1u << r)) _rolls[r].Null(c);
+    c->_listed = 0;
+    for (Roll* all : _allRolls) all->Null(c);
 }
 
 void Scene::CompactLive() {
-    if (_behaviourWalks > 0 || _staleLive == 0) return;
-    std::erase_if(_live, [](const Live& l) {
-        if (!l.component) return true;
-        if (l.component->_enableCalled) return false;
-        l.component->_listed = false;
-        return true;
-    });
-    _staleLive = 0;
+    if (_behaviourWalks > 0) return;
+    for (uint8_t r = 0; r < kRollCount; ++r) {
+        Roll& roll = _rolls[r];
+        if (roll.stale == 0) continue;
+        const uint8_t bit = static_cast<uint8_t>(1u << r);
+        std::erase_if(roll.entries, [bit, r](const Live& l) {
+            if (!l.component) return true;
+            if (l.component->_enableCalled && !(r == kStarts && l.component->_started)) return false;
+            l.component->_listed &= static_cast<uint8_t>(~bit);
+            return true;
+        });
+        roll.stale = 0;
+    }
 }
 
 template <class F>
@@ -387,43 +416,63 @@ void Scene::SyncObject(GameObject* o) {
 }
 
 template <class F>
-void Scene::WalkLive(uint64_t cutoff, F&& visit) {
+void Scene::Walk(Roll& roll, uint64_t cutoff, F&& visit) {
     // By index, with the cursor registered: calls may add, activate or remove components.
-    WalkCursor w(*this);
-    for (; w.i < _live.size() && _live[w.i].serial < cutoff; ++w.i) {
-        Component* c = _live[w.i].component;
+    WalkCursor w(*this, roll);
+    for (; w.i < roll.entries.size() && roll.entries[w.i].serial < cutoff; ++w.i) {
+        Component* c = roll.entries[w.i].component;
         if (!c || !c->_enableCalled || c->_destroying) continue;
         visit(c);
     }
 }
 
+template <class F>
+void Scene::WalkAll(F&& visit) {
+    Roll all;
+    for (const Slot& slot : _slots)
+        if (slot.object)
+            for (const auto& c : slot.object->_components)
+                if (c->_enableCalled) all.entries.push_back({c->_serial, c.get()});
+    std::sort(all.entries.begin(), all.entries.end(), [](const Live& a, const Live& b) { return a.serial < b.serial; });
+    // Registered while it runs, so that what the calls enable or remove shows in it.
+    _allRolls.push_back(&all);
+    struct Unregister {
+        std::vector<Roll*>& rolls;
+        ~Unregister() { rolls.pop_back(); }
+    } unregister{_allRolls};
+    Walk(all, NextComponentSerial(), visit);
+}
+
 void Scene::RunBehaviours() {
     CompactLive();
-    if (_live.empty()) return;  // nothing live: every object asleep in its pool, or none at all
+    // Nothing to call: every object asleep in its pool, or none at all.
+    if (_rolls[kStarts].entries.empty() && _rolls[kUpdates].entries.empty() && _rolls[kLateUpdates].entries.empty())
+        return;
     // Start: components added by another's Start get theirs in this pass too.
-    WalkLive(UINT64_MAX, [this](Component* c) {
+    Walk(_rolls[kStarts], UINT64_MAX, [this](Component* c) {
         if (c->_started) return;
         c->_started = true;
-        Guarded("Start", c, [c] { c->Start(); });
+        ++_rolls[kStarts].stale;  // its entry is done with
+        if (c->_hooks & Component::kStartHook) Guarded("Start", c, [c] { c->Start(); });
     });
     // Components added from here on start next frame.
     const uint64_t cutoff = NextComponentSerial();
-    WalkLive(cutoff, [this](Component* c) {
+    Walk(_rolls[kUpdates], cutoff, [this](Component* c) {
         if (c->_started) Guarded("Update", c, [c] { c->Update(); });
     });
-    WalkLive(cutoff, [this](Component* c) {
+    Walk(_rolls[kLateUpdates], cutoff, [this](Component* c) {
         if (c->_started) Guarded("LateUpdate", c, [c] { c->LateUpdate(); });
     });
 }
 
 void Scene::BroadcastApplicationPause(bool paused) {
-    WalkLive(NextComponentSerial(), [this, paused](Component* c) {
+    WalkAll([this, paused](Component* c) {
         Guarded("OnApplicationPause", c, [c, paused] { c->OnApplicationPause(paused); });
     });
 }
 
 void Scene::BroadcastApplicationQuit() {
-    WalkLive(NextComponentSerial(), [this](Component* c) { Guarded("OnApplicationQuit", c, [c] { c->OnApplicationQuit(); }); });
+    WalkAll([this](Component* c) { Guarded("OnApplicationQuit", c, [c] { c->OnApplicationQuit(); }); });
 }
 
 void Scene::FlushDestroys() {

@@ -8,11 +8,14 @@
 // - AddComponent on an object active in the hierarchy: Awake, then OnEnable (when enabled),
 //   inside the call. On an inactive object both wait until the object becomes active.
 // - Start: once, in the Behaviours phase before its first Update (active and enabled only).
-// - Update, then LateUpdate: every frame while active and enabled, in creation order.
+// - Update, then LateUpdate: every frame while active and enabled, in creation order. Only
+//   components whose type overrides the call are walked for it, so the many components with
+//   no per-frame work (images, rect transforms, markers) cost nothing per frame.
 // - SetActive(false) / SetEnabled(false): OnDisable inside the call; re-enabling: OnEnable.
 // - Scene::Destroy: deferred to the end of the frame; then OnDisable (when enabled) for the
 //   whole subtree, then OnDestroy (for components that had Awake), then the objects go and
 //   their handles stop resolving.
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -79,6 +82,20 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    // Which of Start, Update and LateUpdate a component type overrides, known at compile time:
+    // a call the type leaves alone is found in Component itself. A call redeclared out of
+    // reach (private in the type) or found twice counts as overridden.
+    enum Hook : uint8_t { kStartHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+    template <class T>
+    static constexpr uint8_t HooksOf() {
+        using Base = void (Component::*)();
+        uint8_t hooks = 0;
+        if (!requires { { &T::Start } -> std::same_as<Base>; }) hooks |= kStartHook;
+        if (!requires { { &T::Update } -> std::same_as<Base>; }) hooks |= kUpdateHook;
+        if (!requires { { &T::LateUpdate } -> std::same_as<Base>; }) hooks |= kLateUpdateHook;
+        return hooks;
+    }
+
 protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -101,7 +118,8 @@ private:
     bool _started = false;
     bool _destroying = false;
     bool _removeRequested = false;
-    bool _listed = false;  // has a place in the scene's list of live behaviours
+    uint8_t _hooks = kStartHook | kUpdateHook | kLateUpdateHook;
+    uint8_t _listed = 0;  // the scene's walk lists that hold an entry for it (one bit each)
 };
 
 class GameObject {
@@ -165,6 +183,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        static_cast<Component*>(raw)->_hooks = Component::HooksOf<T>();
         Attach(std::move(component));
         return raw;
     }
@@ -325,13 +344,35 @@ private:
         uint32_t generation = 1;
     };
     GameObject* Resolve(uint32_t index, uint32_t generation) const;
+    // Components to walk for one call, by creation serial. Entries of components that went
+    // inactive stay until the next compaction (walks skip them); removed components are
+    // nulled at once.
+    struct Live {
+        uint64_t serial;
+        Component* component;
+    };
+    struct Roll {
+        std::vector<Live> entries;
+        size_t stale = 0;
+        // Indexes of the walks in progress, moved along when an entry is inserted before them.
+        std::vector<size_t*> cursors;
+        void Insert(Component* component);
+        void Null(Component* component);
+    };
+    // The frame's walks: components not started yet (all of them, whatever they override),
+    // and those whose type overrides Update or LateUpdate. Pooled, inactive objects and
+    // components with no per-frame call are in none, so they cost nothing per frame.
+    enum RollIndex : uint8_t { kStarts = 0, kUpdates = 1, kLateUpdates = 2, kRollCount = 3 };
     void Sync(Component* component);
     void SetLive(Component* component, bool live);
     void Unlist(Component* component);
     void CompactLive();
     struct WalkCursor;
     template <class F>
-    void WalkLive(uint64_t cutoff, F&& visit);
+    void Walk(Roll& roll, uint64_t cutoff, F&& visit);
+    // Every live component, in creation order, for the rare calls that go to all of them.
+    template <class F>
+    void WalkAll(F&& visit);
     void SyncObject(GameObject* object);
     void DestroyTree(GameObject* root);
     void DestroyComponentNow(Component* component);
@@ -343,18 +384,9 @@ private:
     std::vector<Slot> _slots;
     std::vector<uint32_t> _freeSlots;
     std::vector<GameObject*> _roots;
-    // Components whose OnEnable has run (active and enabled), by creation serial: the per-frame
-    // walks visit only these, so pooled, inactive objects cost nothing per frame. Entries that
-    // went inactive stay until the next compaction (walks skip them); removed components are
-    // nulled at once.
-    struct Live {
-        uint64_t serial;
-        Component* component;
-    };
-    std::vector<Live> _live;
-    size_t _staleLive = 0;
-    // Indexes of the walks in progress, moved along when an entry is inserted before them.
-    std::vector<size_t*> _walkCursors;
+    Roll _rolls[kRollCount];
+    // Lists of every live component made for a walk over all of them, while it runs.
+    std::vector<Roll*> _allRolls;
     std::vector<GameObjectRef> _pendingDestroys;
     std::vector<std::pair<GameObjectRef, uint64_t>> _pendingComponentDestroys;  // object, component serial
     uint64_t _nextObjectSerial = 1;

@@ -215,6 +215,101 @@ TEST_F(SceneObjectTest, PoolChurnCallsEachLiveObjectOncePerFrameInCreationOrder)
     EXPECT_EQ(log.events, expected) << log.Joined();
 }
 
+// Components overriding only some of the frame's calls, each logging "<name>.<call>".
+class UpdateOnly : public Component {
+public:
+    UpdateOnly(EventLog& log, std::string name) : _log(&log), _name(std::move(name)) {}
+    std::function<void()> onUpdate;
+
+private:
+    void Update() override {  // private on purpose: still found as an override
+        _log->Add(_name + ".Update");
+        if (auto f = onUpdate) f();
+    }
+    EventLog* _log;
+    std::string _name;
+};
+
+class LateOnly : public Component {
+public:
+    LateOnly(EventLog& log, std::string name) : _log(&log), _name(std::move(name)) {}
+
+protected:
+    void LateUpdate() override { _log->Add(_name + ".LateUpdate"); }
+    EventLog* _log;
+    std::string _name;
+};
+
+class StartOnly : public Component {
+public:
+    StartOnly(EventLog& log, std::string name) : _log(&log), _name(std::move(name)) {}
+
+protected:
+    void Start() override { _log->Add(_name + ".Start"); }
+    EventLog* _log;
+    std::string _name;
+};
+
+class LateSubclass : public LateOnly {
+    using LateOnly::LateOnly;
+};
+
+static_assert(Component::HooksOf<Marker>() == 0);
+static_assert(Component::HooksOf<UpdateOnly>() == Component::kUpdateHook);
+static_assert(Component::HooksOf<LateSubclass>() == Component::kLateUpdateHook);
+static_assert(Component::HooksOf<Recorder>() ==
+              (Component::kStartHook | Component::kUpdateHook | Component::kLateUpdateHook));
+
+// Each call walks only the components whose type overrides it, and the walks keep creation
+// order across kinds, with the same rules for what a call changes mid-walk as above: a
+// component enabled after the walk's place is called this frame, one before it is not, one
+// added during the frame starts next frame; a component with no per-frame call still starts.
+TEST_F(SceneObjectTest, EachCallWalksOnlyTheTypesThatOverrideItInCreationOrder) {
+    GameObjectRef oldLate = GetScene().Create("oldLate");
+    oldLate->AddComponent<LateOnly>(log, "oldLate");
+    GameObjectRef oldUpdate = GetScene().Create("oldUpdate");
+    oldUpdate->AddComponent<UpdateOnly>(log, "oldUpdate");
+    GameObjectRef mixed = GetScene().Create("mixed");
+    mixed->AddComponent<StartOnly>(log, "s");
+    UpdateOnly* driver = mixed->AddComponent<UpdateOnly>(log, "driver");
+    Marker* silent = mixed->AddComponent<Marker>();
+    mixed->AddComponent<LateSubclass>(log, "late");
+    mixed->AddComponent<Recorder>(log, "r");
+    GameObjectRef newUpdate = GetScene().Create("newUpdate");
+    newUpdate->AddComponent<UpdateOnly>(log, "newUpdate");
+    GameObjectRef doomedLate = GetScene().Create("doomedLate");
+    doomedLate->AddComponent<LateOnly>(log, "doomedLate");
+    log.Clear();
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"s.Start", "r.Start", "oldUpdate.Update", "driver.Update", "r.Update", "newUpdate.Update",
+                                   "oldLate.LateUpdate", "late.LateUpdate", "r.LateUpdate", "doomedLate.LateUpdate"}))
+        << log.Joined();
+    EXPECT_TRUE(silent->HasStarted()) << "started in the frame's Start pass though it has no Start of its own";
+
+    oldLate->SetActive(false);
+    oldUpdate->SetActive(false);
+    newUpdate->SetActive(false);
+    StepFrames(1);
+    log.Clear();
+    driver->onUpdate = [&] {
+        driver->onUpdate = nullptr;
+        oldUpdate->SetActive(true);  // before the driver: no Update this frame
+        newUpdate->SetActive(true);  // after it: its Update still comes
+        oldLate->SetActive(true);    // the LateUpdate walk has not begun: it gets one
+        doomedLate->SetActive(false);
+        mixed->AddComponent<UpdateOnly>(log, "added");
+    };
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"driver.Update", "r.Update", "newUpdate.Update", "oldLate.LateUpdate", "late.LateUpdate",
+                                   "r.LateUpdate"}))
+        << log.Joined();
+    log.Clear();
+    StepFrames(1);
+    EXPECT_EQ(log.events, (Strings{"oldUpdate.Update", "driver.Update", "r.Update", "newUpdate.Update", "added.Update",
+                                   "oldLate.LateUpdate", "late.LateUpdate", "r.LateUpdate"}))
+        << log.Joined();
+}
+
 TEST_F(SceneObjectTest, DestroyTakesTheSubtreeAtTheEndOfTheFrameItWasAskedIn) {
     GameObjectRef root = GetScene().Create("Root");
     GameObjectRef kid = GetScene().Create("Kid", root);
