@@ -6,21 +6,28 @@
 
 namespace QXGame::Platform {
 namespace {
-// Live scenes by id, so that a handle whose scene has gone (a test's Host torn down while a
-// static still holds a handle) resolves to nullptr instead of touching freed memory.
-struct SceneRegistry {
-    std::vector<std::pair<uint32_t, Scene*>> scenes;
-    uint32_t nextId = 1;
-};
-SceneRegistry& Registry() {
-    static SceneRegistry r;
-    return r;
+// Live scenes by id (ids are never reused; a slot is nulled when its scene goes), so that a
+// handle whose scene has gone (a test's Host torn down while a static still holds a handle)
+// resolves to nullptr instead of touching freed memory, and a lookup is one index. Plain
+// constant-initialised globals, never freed: handles resolve cheaply and safely from any
+// static's constructor or destructor.
+Scene** gScenes = nullptr;
+uint32_t gSceneCount = 0;  // ids in use, 0 (no scene) included once the first scene is made
+uint32_t gSceneCapacity = 0;
+uint32_t RegisterScene(Scene* scene) {
+    if (gSceneCount + 1 >= gSceneCapacity) {
+        const uint32_t capacity = std::max<uint32_t>(64, gSceneCapacity * 2);
+        auto** grown = new Scene*[capacity]();
+        std::copy(gScenes, gScenes + gSceneCapacity, grown);
+        delete[] gScenes;
+        gScenes = grown;
+        gSceneCapacity = capacity;
+    }
+    if (gSceneCount == 0) gSceneCount = 1;
+    gScenes[gSceneCount] = scene;
+    return gSceneCount++;
 }
-Scene* FindScene(uint32_t id) {
-    for (auto& [i, s] : Registry().scenes)
-        if (i == id) return s;
-    return nullptr;
-}
+Scene* FindScene(uint32_t id) { return id < gSceneCount ? gScenes[id] : nullptr; }
 uint64_t& NextComponentSerial() {
     static uint64_t serial = 1;
     return serial;
@@ -223,11 +230,11 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 // ---- Scene ----
 
-Scene::Scene() : _id(Registry().nextId++) { Registry().scenes.emplace_back(_id, this); }
+Scene::Scene() : _id(RegisterScene(this)) {}
 
 Scene::~Scene() {
     DestroyAllNow();
-    std::erase_if(Registry().scenes, [this](const auto& p) { return p.second == this; });
+    gScenes[_id] = nullptr;
 }
 
 uint64_t Scene::DeactivationCount() { return Deactivations(); }
