@@ -60,9 +60,15 @@ struct Node : std::enable_shared_from_this<Node> {
     bool hasTarget = false;
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
 
+    // One loop's length (a timeline's grows as things are added, until it starts).
+    double duration = 0.0;
+
     // ---- state ----
     TweenManager* manager = nullptr;
     SequenceNode* parent = nullptr;
+    // The top of its tree (itself at the top level): set when it joins a timeline, which is
+    // fixed from then on, so asking whether the tree was killed is one look.
+    Node* root = this;
     bool killed = false;
     bool playing = true;
     bool startedUp = false;
@@ -71,18 +77,14 @@ struct Node : std::enable_shared_from_this<Node> {
     double position = 0.0;  // after the delay, all loops
     int completedLoops = 0;
 
-    virtual double LoopDuration() const = 0;
+    double LoopDuration() const { return duration; }
     bool Infinite() const { return loops < 0; }
     double FullDuration() const { return Infinite() ? kInfinity : LoopDuration() * loops; }
     double TotalDuration() const { return delay + FullDuration(); }
 
-    Node* Root() {
-        Node* n = this;
-        while (n->Parent()) n = n->Parent();
-        return n;
-    }
+    Node* Root() const { return root; }
     Node* Parent() const;
-    bool Dead() { return Root()->killed; }
+    bool Dead() const { return root->killed; }
     bool TargetGone() const { return hasTarget && !target.IsAlive(); }
     // Timing may change only before a tween runs or joins a timeline.
     bool TimingLocked() const { return startedUp || parent != nullptr || time > 0.0; }
@@ -163,7 +165,7 @@ struct Node : std::enable_shared_from_this<Node> {
             Render(LoopPos(p, completedLoops), completedLoops, callbacks);
             if (Dead()) return;
             position = p;
-            if (callbacks) Fire(onUpdate);
+            if (callbacks && onUpdate) Fire(onUpdate);
             return;
         }
         // Backward (a timeline playing back over this tween): no loop ends are reported.
@@ -174,7 +176,7 @@ struct Node : std::enable_shared_from_this<Node> {
         Render(LoopPos(p, completedLoops), completedLoops, callbacks);
         if (Dead()) return;
         position = p;
-        if (callbacks) Fire(onUpdate);
+        if (callbacks && onUpdate) Fire(onUpdate);
     }
 
     // Back to the very start without calls; start values are kept.
@@ -251,11 +253,8 @@ struct Tweener final : Node {
     T end{};
     bool hasFrom = false;
     T from{};
-    double duration = 0.0;
     // Rotations: turn the short way round on each axis, ending exactly on the asked angles.
     bool shortestAngles = false;
-
-    double LoopDuration() const override { return duration; }
 
     void Startup() override {
         if (hasFrom) {
@@ -300,8 +299,6 @@ struct Tweener final : Node {
 };
 
 struct IntervalNode final : Node {
-    double duration = 0.0;
-    double LoopDuration() const override { return duration; }
     void Render(double, int, bool) override {}
 };
 
@@ -314,20 +311,29 @@ struct SequenceNode final : Node {
         std::function<void()> callback;
     };
     std::vector<Item> items;
-    double duration = 0.0;
     double lastInsert = 0.0;
     double timeline = 0.0;  // where the timeline was last shown
     bool fresh = true;      // nothing shown since the (re)start: items at the start time are due
 
     SequenceNode() { ease = Ease::Linear; }
-
-    double LoopDuration() const override { return duration; }
+    // A handle may outlive the timeline that held its tween: that tween is then gone too, and
+    // must not look up a timeline that is no more.
+    ~SequenceNode() override {
+        for (Item& item : items)
+            if (item.tween) {
+                item.tween->parent = nullptr;
+                SetRoot(*item.tween, item.tween.get());
+                item.tween->killed = true;
+            }
+    }
+    static void SetRoot(Node& node, Node* root);
 
     void RewindContent() override {
         for (auto it = items.rbegin(); it != items.rend(); ++it)
             if (it->tween) it->tween->Rewind();
         timeline = 0.0;
         fresh = true;
+        _pending = false;
     }
 
     void Breakpoints(double offset, double from, double to, std::vector<double>& out) const override {
@@ -343,6 +349,17 @@ struct SequenceNode final : Node {
             }
     }
 
+    struct Slot {
+        double start;
+        double end;
+        Node* tween;  // owned by its item
+        // Its own event times on this timeline, sorted: _events[eventsBegin, eventsEnd).
+        size_t eventsBegin;
+        size_t eventsEnd;
+        mutable size_t cursor;
+        bool lazy;  // may skip stops that are not its own
+    };
+
     // The event times of one loop of the timeline (eased timelines map them back, see Render),
     // sorted, each once. Asked for only once the sequence has started or sits in another one,
     // when nothing on the timeline can change any more, so they are gathered once: a frame then
@@ -350,6 +367,9 @@ struct SequenceNode final : Node {
     // The tweens' windows on the timeline, and the start times of all items, are fixed then too.
     const std::vector<double>& Inner() const {
         if (!_innerMade) {
+            _starts.reserve(items.size());
+            _slots.reserve(items.size());
+            _events.reserve(items.size() * 4);
             for (const Item& item : items) {
                 _starts.push_back(item.start);
                 if (!item.tween) continue;
@@ -363,13 +383,20 @@ struct SequenceNode final : Node {
                     slot.lazy = nested->ease == Ease::Linear;
                 _slots.push_back(slot);
             }
-            std::vector<double> all = _events;
+            std::vector<double> all;
+            all.reserve(_events.size() + _starts.size());
+            all.insert(all.end(), _events.begin(), _events.end());
             all.insert(all.end(), _starts.begin(), _starts.end());
             std::sort(all.begin(), all.end());
             all.erase(std::unique(all.begin(), all.end()), all.end());
             _inner = std::move(all);
             std::sort(_starts.begin(), _starts.end());
             _starts.erase(std::unique(_starts.begin(), _starts.end()), _starts.end());
+            _byStart.reserve(_slots.size());
+            for (uint32_t i = 0; i < _slots.size(); ++i) _byStart.push_back(i);
+            std::sort(_byStart.begin(), _byStart.end(), [this](uint32_t a, uint32_t b) {
+                return _slots[a].start < _slots[b].start || (_slots[a].start == _slots[b].start && a < b);
+            });
             _innerMade = true;
         }
         return _inner;
@@ -387,74 +414,134 @@ struct SequenceNode final : Node {
 
     // Shows the timeline at `bp`, the next event time after `from`; false when that ended it.
     // `settled`: tweens whose window ended there were shown at their end already. `last`: the
-    // frame's last stop, where everything is shown.
-    bool ShowAt(double bp, double from, double settled, bool last, bool callbacks) {
+    // frame's last stop, where everything is shown. `listed`: `bp` is one of the timeline's
+    // own times (only those can have items due).
+    // False as well when a call on the way played this timeline on (completed or restarted
+    // it): that call has made what was left of this walk.
+    bool ShowAt(double bp, double from, double settled, bool last, bool listed, bool callbacks) {
+        const uint64_t walk = _walks;
         // What runs already moves first (so what ends here ends before what starts here),
-        // then what is due at this very time, each group in the order it was added.
-        for (const Slot& slot : _slots) {
-            if (slot.start >= bp || slot.end <= settled) continue;
-            // A running tween with nothing of its own by this stop (no start, loop end, end,
-            // callback or OnUpdate) would only be drawn here and drawn over at a later stop of
-            // this frame: it moves once, at its next own time or at the frame's last stop.
-            if (!last && slot.lazy && !slot.tween->updateHooks && slot.tween->startedUp) {
-                // Its next own time after where it was last shown (a cursor: times only go
-                // forward here, and a timeline played back looks it up again).
-                const double now = slot.start + slot.tween->time;
-                size_t c = slot.cursor;
-                if (c > slot.eventsBegin && _events[c - 1] > now)
-                    c = static_cast<size_t>(std::upper_bound(_events.begin() + static_cast<std::ptrdiff_t>(slot.eventsBegin),
-                                                             _events.begin() + static_cast<std::ptrdiff_t>(slot.eventsEnd), now) -
-                                            _events.begin());
-                while (c < slot.eventsEnd && _events[c] <= now) ++c;
-                slot.cursor = c;
-                if (c == slot.eventsEnd || _events[c] > bp) continue;
-            }
-            // Tweens that are already where this time puts them (finished ones) are passed by.
-            const double t = std::min(bp - slot.start, slot.end - slot.start);
-            if (slot.tween->startedUp && t == slot.tween->time) continue;
-            slot.tween->GotoTime(t, callbacks);
-            if (Dead()) return false;
-        }
-        const bool due = (bp > from || fresh) && std::binary_search(_starts.begin(), _starts.end(), bp);
-        for (size_t i = 0; i < items.size() && due; ++i) {
+        // then what is due at this very time, each group in the order it was added. Indexes
+        // stay valid: a call that changes the set begins a walk of its own, which ends this one.
+        const std::vector<uint32_t>& open = OpenAt(bp, settled);
+        for (size_t k = 0; k < open.size(); ++k)
+            if (!Visit(_slots[open[k]], bp, last, callbacks) || _walks != walk) return false;
+        const bool due = listed && (bp > from || fresh) && std::binary_search(_starts.begin(), _starts.end(), bp);
+        // The timeline stands at `bp` before its calls there: one that plays it on goes on
+        // from here, with the rest of this stop's items first, and makes none of them twice.
+        timeline = bp;
+        fresh = false;
+        return !due || FireDue(0, walk, callbacks);
+    }
+
+    // The items due at the stop `timeline`, from the item `begin` on, in the order added.
+    bool FireDue(size_t begin, uint64_t walk, bool callbacks) {
+        const double at = timeline;
+        for (size_t i = begin; i < items.size(); ++i) {
             Item& item = items[i];
-            if (item.start != bp) continue;
+            if (item.start != at) continue;
+            _pendingAt = at;
+            _pendingItem = i + 1;
+            _pending = true;
             if (item.tween) {
                 item.tween->GotoTime(0.0, callbacks);
             } else if (callbacks) {
                 FireItem(item.callback);
             }
-            if (Dead()) return false;
+            if (Dead() || _walks != walk) return false;
         }
-        timeline = bp;
-        fresh = false;
+        _pending = false;
         return true;
     }
 
+    // Moves one running tween to the stop `bp`; false when that ended the timeline.
+    bool Visit(const Slot& slot, double bp, bool last, bool callbacks) {
+        // A running tween with nothing of its own by this stop (no start, loop end, end,
+        // callback or OnUpdate) would only be drawn here and drawn over at a later stop of
+        // this frame: it moves once, at its next own time or at the frame's last stop.
+        if (!last && slot.lazy && !slot.tween->updateHooks && slot.tween->startedUp) {
+            // Its next own time after where it was last shown (a cursor: times only go
+            // forward here, and a timeline played back looks it up again).
+            const double now = slot.start + slot.tween->time;
+            size_t c = slot.cursor;
+            if (c > slot.eventsBegin && _events[c - 1] > now)
+                c = static_cast<size_t>(std::upper_bound(_events.begin() + static_cast<std::ptrdiff_t>(slot.eventsBegin),
+                                                         _events.begin() + static_cast<std::ptrdiff_t>(slot.eventsEnd), now) -
+                                        _events.begin());
+            while (c < slot.eventsEnd && _events[c] <= now) ++c;
+            slot.cursor = c;
+            if (c == slot.eventsEnd || _events[c] > bp) return true;
+        }
+        // Tweens that are already where this time puts them (finished ones) are passed by.
+        const double t = std::min(bp - slot.start, slot.end - slot.start);
+        if (slot.tween->startedUp && t == slot.tween->time) return true;
+        slot.tween->GotoTime(t, callbacks);
+        return !Dead();
+    }
+
+    // The slots whose window holds a stop at `bp` with tweens ended by `settled` passed by
+    // (started before `bp`, not ended by `settled`), in the order added. The set follows the
+    // timeline forward: the slots starting by the new stop join, those ended by the new
+    // settled time leave; a stop behind the last one (a rewind, a loop, playing back) gathers
+    // it again. A stop then visits what runs there, not every tween on the timeline.
+    const std::vector<uint32_t>& OpenAt(double bp, double settled) {
+        if (bp < _openTo || settled < _openFrom) {
+            _open.clear();
+            for (uint32_t i = 0; i < _slots.size(); ++i)
+                if (_slots[i].start < bp && _slots[i].end > settled) _open.push_back(i);
+            _nextToOpen = static_cast<size_t>(
+                std::partition_point(_byStart.begin(), _byStart.end(), [&](uint32_t i) { return _slots[i].start < bp; }) -
+                _byStart.begin());
+            _openTo = bp;
+            _openFrom = settled;
+            return _open;
+        }
+        if (settled > _openFrom) {
+            std::erase_if(_open, [&](uint32_t i) { return _slots[i].end <= settled; });
+            _openFrom = settled;
+        }
+        for (; _nextToOpen < _byStart.size() && _slots[_byStart[_nextToOpen]].start < bp; ++_nextToOpen) {
+            const uint32_t i = _byStart[_nextToOpen];
+            if (_slots[i].end <= settled) continue;
+            _open.insert(std::upper_bound(_open.begin(), _open.end(), i), i);
+        }
+        _openTo = bp;
+        return _open;
+    }
+
     void RenderTimeline(double to, bool callbacks) {
+        const uint64_t walk = ++_walks;
         const double from = timeline;
         if (to >= from) {
+            // A call at the last stop played this timeline on: the items left at that stop come first.
+            if (_pending && _pendingAt == from && !FireDue(_pendingItem, walk, callbacks)) return;
             // The event times in (from, to], and a point a hair past `to` counts as reached, as
             // loop ends do; then `to` itself. Walked by index: the list never changes, even when
             // a callback on the way plays this timeline again.
             const std::vector<double>& inner = Inner();
-            const size_t first = static_cast<size_t>(
-                std::upper_bound(inner.begin(), inner.end(), fresh ? from - 1.0 : from) - inner.begin());
-            const size_t last = static_cast<size_t>(
-                std::upper_bound(inner.begin() + static_cast<std::ptrdiff_t>(first), inner.end(), to + kSlack) -
-                inner.begin());
+            size_t first = _cursor;  // a hint: where the last forward move stopped
+            if (fresh) {
+                first = static_cast<size_t>(std::upper_bound(inner.begin(), inner.end(), from - 1.0) - inner.begin());
+            } else if (first > inner.size() || (first > 0 && inner[first - 1] > from) ||
+                       (first < inner.size() && inner[first] <= from)) {
+                first = static_cast<size_t>(std::upper_bound(inner.begin(), inner.end(), from) - inner.begin());
+            }
+            size_t last = first;
+            while (last < inner.size() && inner[last] <= to + kSlack) ++last;
             if (last > first) to = std::max(to, inner[last - 1]);
             // Once the timeline has shown `from`, every tween that ended by then sits at its end.
             const double settled = fresh ? -kInfinity : from;
             const bool toListed = last > first && inner[last - 1] == to;
+            _cursor = last;
             for (size_t k = first; k < last; ++k) {
                 const double bp = inner[k];
                 if (bp < from) continue;
-                if (!ShowAt(bp, from, settled, toListed && k + 1 == last, callbacks)) return;
+                if (!ShowAt(bp, from, settled, toListed && k + 1 == last, true, callbacks)) return;
             }
-            if (!toListed) ShowAt(to, from, settled, true, callbacks);
+            if (!toListed) ShowAt(to, from, settled, true, false, callbacks);
             return;
         }
+        _pending = false;
         std::vector<double> points;
         // Backward: the same points from the other side, items in reverse order.
         for (const Item& item : items) {
@@ -481,21 +568,23 @@ struct SequenceNode final : Node {
         }
     }
 
-    struct Slot {
-        double start;
-        double end;
-        Node* tween;  // owned by its item
-        // Its own event times on this timeline, sorted: _events[eventsBegin, eventsEnd).
-        size_t eventsBegin;
-        size_t eventsEnd;
-        mutable size_t cursor;
-        bool lazy;  // may skip stops that are not its own
-    };
     mutable std::vector<double> _events;
     mutable std::vector<double> _inner;
     mutable std::vector<double> _starts;
     mutable std::vector<Slot> _slots;
     mutable bool _innerMade = false;
+    mutable std::vector<uint32_t> _byStart;  // slot indexes by start time
+    // See OpenAt: the slots that started before _openTo and had not ended by _openFrom.
+    std::vector<uint32_t> _open;
+    size_t _nextToOpen = 0;  // _byStart[_nextToOpen...] start at or after _openTo
+    double _openTo = kInfinity;
+    double _openFrom = kInfinity;
+    size_t _cursor = 0;  // see RenderTimeline
+    uint64_t _walks = 0;  // walks of the timeline begun: a walk sees when a call began another
+    // A stop whose items were being called when a call played the timeline on: the item to go on from.
+    bool _pending = false;
+    double _pendingAt = 0.0;
+    size_t _pendingItem = 0;
 
     void KillTree() override {
         killed = true;
@@ -506,6 +595,13 @@ struct SequenceNode final : Node {
 };
 
 Node* Node::Parent() const { return parent; }
+
+void SequenceNode::SetRoot(Node& node, Node* root) {
+    node.root = root;
+    if (auto* sequence = dynamic_cast<SequenceNode*>(&node))
+        for (Item& item : sequence->items)
+            if (item.tween) SetRoot(*item.tween, root);
+}
 
 }  // namespace TweenDetail
 
@@ -704,6 +800,7 @@ void Adopt(SequenceNode& seq, const std::shared_ptr<Node>& tween, double at, boo
     if (tween->manager) tween->manager->Remove(tween.get());
     tween->manager = seq.manager;
     tween->parent = &seq;
+    SequenceNode::SetRoot(*tween, seq.root);
     tween->playing = true;
     if (tween->updateHooks) seq.updateHooks = true;
     SequenceNode::Item item{at, tween, {}};

@@ -3,6 +3,7 @@
 // the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,50 @@ TEST_F(TweenSequenceTest, NestedTweensMoveAtTheirOwnStopsAndAtTheFramesEnd) {
         EXPECT_NEAR(seenX[i], lastStop[i], 1e-5f) << "t" << i + 1 << ": where x last stopped";
         EXPECT_NEAR(seenY[i], 0.1f * static_cast<float>(i + 1), 1e-5f) << "t" << i + 1 << ": y (with an OnUpdate) is there";
     }
+}
+
+// Staggered timelines nested in one, as a burst of flying icons is: a timeline stopped by one of
+// its own callbacks in the middle of a frame makes each remaining call once, in the order the
+// timeline played frame by frame makes them (completed), or no more calls at all (killed).
+TEST_F(TweenSequenceTest, ANestedTimelineStoppedByItsOwnCallbackMidFrameCallsEachOnce) {
+    enum class Stop { None, Complete, Kill };
+    auto run = [this](Stop stop, std::vector<float>& values) {
+        log.Clear();
+        values.assign(5, 0.0f);
+        Sequence outer = Tweens::NewSequence();
+        for (int i = 0; i < 5; ++i) {
+            const std::string n = std::to_string(i);
+            Sequence s = Tweens::NewSequence();
+            s.AppendInterval(0.05f * static_cast<float>(i))
+                .AppendCallback([this, n, i, stop, &outer] {
+                    log.Add("spawn" + n);
+                    if (i != 2 || stop == Stop::None) return;
+                    if (stop == Stop::Complete) outer.Complete();
+                    if (stop == Stop::Kill) outer.Kill();
+                })
+                .Append(Tweens::FromTo([&values, i](float v) { values[static_cast<size_t>(i)] = v; }, 0.0f, 1.0f, 0.2f)
+                            .SetEase(Ease::Linear))
+                .AppendCallback([this, n] { log.Add("land" + n); })
+                .OnKill([this, n] { log.Add("gone" + n); });
+            outer.Insert(0.0f, s);
+        }
+        outer.OnComplete([this] { log.Add("done"); });
+        for (int frame = 0; frame < 30 && outer.IsActive(); ++frame) Step(1.0f / 60.0f);
+        return log.events;
+    };
+    std::vector<float> played, completed, killed;
+    const std::vector<std::string> frameByFrame = run(Stop::None, played);
+    ASSERT_EQ(std::count(frameByFrame.begin(), frameByFrame.end(), "spawn4"), 1);
+    ASSERT_EQ(std::count(frameByFrame.begin(), frameByFrame.end(), "done"), 1);
+    EXPECT_EQ(run(Stop::Complete, completed), frameByFrame) << log.Joined();
+    EXPECT_EQ(completed, played) << "every value at its end";
+
+    const std::vector<std::string> cut = run(Stop::Kill, killed);
+    const auto at = std::find(frameByFrame.begin(), frameByFrame.end(), "spawn2");
+    std::vector<std::string> expected(frameByFrame.begin(), at + 1);
+    for (int i = 0; i < 5; ++i) expected.push_back("gone" + std::to_string(i));
+    EXPECT_EQ(cut, expected) << log.Joined();
+    EXPECT_EQ(killed[4], 0.0f) << "nothing moves after the kill";
 }
 
 TEST_F(TweenSequenceTest, AZoomReachesItsPeakThenReturns) {
