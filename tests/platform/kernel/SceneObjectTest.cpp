@@ -216,38 +216,44 @@ TEST_F(SceneObjectTest, PoolChurnCallsEachLiveObjectOncePerFrameInCreationOrder)
 }
 
 // Components overriding only some of the frame's calls, each logging "<name>.<call>".
-class UpdateOnly : public Component {
+class Named : public Component {
 public:
-    UpdateOnly(EventLog& log, std::string name) : _log(&log), _name(std::move(name)) {}
+    Named(EventLog& log, std::string name) : _log(&log), _name(std::move(name)) {}
+
+protected:
+    void Log(const char* call) { _log->Add(_name + "." + call); }
+
+private:
+    EventLog* _log;
+    std::string _name;
+};
+
+class UpdateOnly : public Named {
+public:
+    using Named::Named;
     std::function<void()> onUpdate;
 
 private:
     void Update() override {  // private on purpose: still found as an override
-        _log->Add(_name + ".Update");
+        Log("Update");
         if (auto f = onUpdate) f();
     }
-    EventLog* _log;
-    std::string _name;
 };
 
-class LateOnly : public Component {
+class LateOnly : public Named {
 public:
-    LateOnly(EventLog& log, std::string name) : _log(&log), _name(std::move(name)) {}
+    using Named::Named;
 
 protected:
-    void LateUpdate() override { _log->Add(_name + ".LateUpdate"); }
-    EventLog* _log;
-    std::string _name;
+    void LateUpdate() override { Log("LateUpdate"); }
 };
 
-class StartOnly : public Component {
+class StartOnly : public Named {
 public:
-    StartOnly(EventLog& log, std::string name) : _log(&log), _name(std::move(name)) {}
+    using Named::Named;
 
 protected:
-    void Start() override { _log->Add(_name + ".Start"); }
-    EventLog* _log;
-    std::string _name;
+    void Start() override { Log("Start"); }
 };
 
 class LateSubclass : public LateOnly {

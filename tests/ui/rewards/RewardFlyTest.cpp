@@ -302,6 +302,35 @@ TEST_F(RewardFlyTest, KilledFlightStillAnnouncesOnceAndGivesItsElementsBack) {
     EXPECT_EQ(announced, std::vector<std::string>{"Coin=70"});
 }
 
+// Flights inside a popup's own timeline, the popup completed by the first landing in the middle
+// of a frame: every element is spawned, lands and goes back to the pool exactly once.
+TEST_F(RewardFlyTest, FlightsNestedInATimelineCompletedMidFrameSpawnAndLandOnce) {
+    InitFloatForm();
+    RewardFlyManager& fly = RewardFlyManager::Instance();
+    std::vector<int> spawns(2, 0), landings(6, 0);
+    int allDone = 0;
+    Platform::Sequence popup = Platform::Tweens::NewSequence();
+    for (int f = 0; f < 2; ++f) {
+        RewardFlyData data;
+        data.EachRewardCompleteAction = [&, f](int32_t i) {
+            ++landings[static_cast<size_t>(f * 3 + i)];
+            if (f == 0 && i == 0) popup.Complete();
+        };
+        data.AllRewardCompleteAction = [&] { ++allDone; };
+        popup.Insert(0.1f * static_cast<float>(f),
+                     fly.GetFlySequence({0.0f, 0.0f}, {0.0f, 500.0f},
+                                        [&, f](FlyElement&) { ++spawns[static_cast<size_t>(f)]; }, 3,
+                                        std::move(data)));
+    }
+    StepSeconds(3.0);
+    EXPECT_FALSE(popup.IsActive());
+    EXPECT_EQ(spawns, (std::vector<int>{3, 3}));
+    EXPECT_EQ(landings, std::vector<int>(6, 1));
+    EXPECT_EQ(allDone, 2);
+    EXPECT_TRUE(fly.FlyingElements().empty());
+    EXPECT_EQ(fly.FreeCount(), fly.MadeCount()) << "each element given back once";
+}
+
 // Fix: the flight holds its counter weakly.
 TEST_F(RewardFlyTest, CounterDestroyedMidFlightIsSkipped) {
     InitFloatForm();
