@@ -487,8 +487,12 @@ struct SequenceNode final : Node {
     const std::vector<uint32_t>& OpenAt(double bp, double settled) {
         if (bp < _openTo || settled < _openFrom) {
             _open.clear();
+            _openEnds = kInfinity;
             for (uint32_t i = 0; i < _slots.size(); ++i)
-                if (_slots[i].start < bp && _slots[i].end > settled) _open.push_back(i);
+                if (_slots[i].start < bp && _slots[i].end > settled) {
+                    _open.push_back(i);
+                    _openEnds = std::min(_openEnds, _slots[i].end);
+                }
             _nextToOpen = static_cast<size_t>(
                 std::partition_point(_byStart.begin(), _byStart.end(), [&](uint32_t i) { return _slots[i].start < bp; }) -
                 _byStart.begin());
@@ -496,14 +500,17 @@ struct SequenceNode final : Node {
             _openFrom = settled;
             return _open;
         }
-        if (settled > _openFrom) {
+        if (settled >= _openEnds) {
             std::erase_if(_open, [&](uint32_t i) { return _slots[i].end <= settled; });
-            _openFrom = settled;
+            _openEnds = kInfinity;
+            for (uint32_t i : _open) _openEnds = std::min(_openEnds, _slots[i].end);
         }
+        _openFrom = settled;
         for (; _nextToOpen < _byStart.size() && _slots[_byStart[_nextToOpen]].start < bp; ++_nextToOpen) {
             const uint32_t i = _byStart[_nextToOpen];
             if (_slots[i].end <= settled) continue;
             _open.insert(std::upper_bound(_open.begin(), _open.end(), i), i);
+            _openEnds = std::min(_openEnds, _slots[i].end);
         }
         _openTo = bp;
         return _open;
@@ -579,6 +586,7 @@ struct SequenceNode final : Node {
     size_t _nextToOpen = 0;  // _byStart[_nextToOpen...] start at or after _openTo
     double _openTo = kInfinity;
     double _openFrom = kInfinity;
+    double _openEnds = kInfinity;  // the earliest end in _open: nothing leaves before it
     size_t _cursor = 0;  // see RenderTimeline
     uint64_t _walks = 0;  // walks of the timeline begun: a walk sees when a call began another
     // A stop whose items were being called when a call played the timeline on: the item to go on from.
