@@ -347,17 +347,19 @@ void Scene::SetLive(Component* c, bool live) {
     c->_enableCalled = live;
     if (!live) {
         // Its entries stay until the next compaction; walks skip them.
-        for (uint8_t r = 0; r < kRollCount; ++r)
+        for (uint8_t r = 0; c->_listed && r < kRollCount; ++r)
             if (c->_listed & (1u << r)) ++_rolls[r].stale;
         return;
     }
-    const bool wanted[kRollCount] = {!c->_started, (c->_hooks & Component::kUpdateHook) != 0,
-                                     (c->_hooks & Component::kLateUpdateHook) != 0};
-    for (uint8_t r = 0; r < kRollCount; ++r) {
-        const uint8_t bit = static_cast<uint8_t>(1u << r);
-        if (!wanted[r] || (c->_listed & bit)) continue;  // not walked there, or a stale entry of its own is still there
-        c->_listed |= bit;
-        _rolls[r].Insert(c);
+    const unsigned want = (c->_started ? 0u : 1u << kStarts) |
+                          ((c->_hooks & Component::kUpdateHook) ? 1u << kUpdates : 0u) |
+                          ((c->_hooks & Component::kLateUpdateHook) ? 1u << kLateUpdates : 0u);
+    // Lists where a stale entry of its own is still there take it up again as it stands.
+    const unsigned missing = want & ~static_cast<unsigned>(c->_listed);
+    if (missing) {
+        c->_listed = static_cast<uint8_t>(c->_listed | missing);
+        for (uint8_t r = 0; r < kRollCount; ++r)
+            if (missing & (1u << r)) _rolls[r].Insert(c);
     }
     for (Roll* all : _allRolls) all->Insert(c);
 }
