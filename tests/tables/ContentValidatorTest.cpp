@@ -299,6 +299,12 @@ TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
          [](ContentSet& c) { c.Guide.rows[0].NextId = c.Guide.rows[0].Id; }, "Guide.txt", "never ends"},
         {"guides",
          [](ContentSet& c) { c.Guide.rows.erase(c.Guide.rows.begin()); }, "Guide.txt", "guide 1 is started by the code"},
+        {"guides",  // the platform's Start step would look for its form while the scene choice opens
+         [](ContentSet& c) {
+             for (auto& g : c.Guide.rows)
+                 if (g.Id == 4) g.WaitUIOpenType = 10302;
+         },
+         "FingerGuide.txt", "points into form 10306 but waits for form 10302"},
         {"plots",
          [](ContentSet& c) {
              for (auto& p : c.PlotsText.rows) {
