@@ -416,7 +416,9 @@ LiveSceneUnlockEnterButton& LiveSceneUnlockEnterButton::Build(GameObject& parent
     enter->button = Platform::ComponentRef<Platform::Button>(&button);
     Platform::UIBuild::Widget<Platform::Text>(node, "Label")
         .SetText(UnifyFunctionManager::GetGetDescription(UnifyFunctionType::LiveSceneUnlock));
+    // The lock icon over the button while the function is only shown.
     GameObject& lock = Platform::UIBuild::Node(node, "Lock");
+    Platform::UIBuild::Widget<Platform::Image>(node, "Lock");
     lock.SetActive(false);
     enter->lockLook = lock.Ref();
     return *enter;

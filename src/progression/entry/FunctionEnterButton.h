@@ -1,6 +1,6 @@
 #pragma once
 // The entry buttons of the gated functions. Hosts (the main form, the business map, the bottom
-// tab bar) collect the FunctionEnterButtonBase components under them that are active when the
+// tab bar, the platform wheel) collect the FunctionEnterButtonBase components under them that are active when the
 // host initialises, then call OnInit once, OnOpen each time the host opens, OnUpdate every frame
 // and OnClose when it closes; tab buttons also get Init and ChangeState from the bar.
 //
