@@ -11,7 +11,10 @@
 #include "core/states/GameStateServices.h"
 #include "progression/MissionFixture.h"
 #include "platform/ui/RectTransform.h"
+#include "progression/missions/MainMissionForms.h"
 #include "progression/missions/TrainingPlansUI.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UIText.h"
 #include "ui/widgets/UIGray.h"
 
 namespace QXGame {
@@ -32,10 +35,14 @@ protected:
     void FillTables() override {
         Layer::FillTables();
         // One mission per group; the plans' anchors and forms as the game ships them.
+        // Group 1 is a plan's group: its reward is Mia's outfit 14.
+        AddRows<DRMainMissionGroupReward>(
+            {{.Id = 1, .Group = 1, .Rewards = {Item(T::AnchorClothes, 1, {1, 14}), Item(T::Diamond, 50)}, .GroupType = 1}});
         for (std::int32_t g = 1; g <= 8; ++g) {
             AddRows<DRMainMission>({{.Id = g, .Mission = MissionTest::Spec(K::ClickCompany, 1), .Group = g}});
-            AddRows<DRMainMissionGroupReward>({{.Id = g, .Group = g, .Rewards = {Item(T::Coin, 1)}, .GroupType = 2}});
+            if (g > 1) AddRows<DRMainMissionGroupReward>({{.Id = g, .Group = g, .Rewards = {Item(T::Coin, 1)}, .GroupType = 2}});
         }
+        AddRows<DRAnchorClothes>({{.Id = 14, .LoveLevel = 0, .PathId = 3, .Name = "8014"}});
         AddRows<DRTrainingPlans>({{.Id = 1, .AnchorID = 1, .MainMissionGroups = {1, 2}, .UIForm = kPlans},
                                   {.Id = 2, .AnchorID = 9, .MainMissionGroups = {3, 4}, .UIForm = kPlans2},
                                   {.Id = 3, .AnchorID = 6, .MainMissionGroups = {5, 6}, .UIForm = kPlans},
@@ -45,7 +52,9 @@ protected:
         Layer::SetUp();
         TrainingPlansUI::RegisterTemplate();
         TrainingPlansUI2::RegisterTemplate();
-        ASSERT_TRUE(FormTemplates::RegisterPlaceholder(kMissions, UIComponentExtend::AssetPathOf(kMissions)));
+        MainMissionUI::RegisterTemplate();
+        AddText(104, "Finish the plan to unlock the outfit {0}");
+        AddText(8014, "Agency Signature");
         GameStateServices::ExecuteGuide = [this](std::int32_t id) { guides.push_back(id); };
     }
     void TearDown() override {
@@ -98,6 +107,11 @@ protected:
         for (std::int32_t anchor : Row(form))
             if (test(*Card(form, anchor))) out.push_back(anchor);
         return out;
+    }
+    std::string TextAt(std::int32_t formId, const std::string& path) {
+        Platform::GameObject* node = Form(formId) ? Form(formId)->gameObject()->Find(path).Get() : nullptr;
+        const Platform::Text* text = node ? node->GetComponent<Platform::Text>() : nullptr;
+        return text ? text->GetText() : "<no text at " + path + ">";
     }
     static bool Ticked(TrainingPlansAnchorCell& c) { return c.TickShown(); }
     static bool Grey(TrainingPlansAnchorCell& c) { return c.gray && c.gray->IsGray(); }
@@ -203,6 +217,35 @@ TEST_F(TrainingPlansUITest, StartClosesTheIntroductionForTheMissionsAndOnlyTheFi
         Form(kMissions)->Close();
         StepFrames(3);
     }
+}
+
+TEST_F(TrainingPlansUITest, TheMissionsFormsPlanCardNamesTheOutfitAndClaimsThePlanOnlyOnceItsMissionsAreDone) {
+    EnterState<GameState_Home>();
+    Anchors().AddGirlCharacterData(1);
+    auto* form = OpenForm<MainMissionUI>(kMissions);
+    ASSERT_NE(form, nullptr);
+    StepSeconds(1.5);  // the form's scale, then the card's reveal
+    const std::string card = "panel/MainMissionTrainingPlansUI/";
+    EXPECT_EQ(TextAt(kMissions, card + "Description"), "Finish the plan to unlock the outfit Agency Signature");
+    EXPECT_EQ(TextAt(kMissions, card + "Count"), Main().GetProgressText());
+    const Platform::Image* outfit = form->trainingPlans->clothesImage;
+    EXPECT_NE(outfit->SpriteName().find("1_Likability3"), std::string::npos) << outfit->SpriteName();
+    EXPECT_TRUE(Shown(form->gameObject()->Find(card + "AnchorClothesBackGround").Get()));
+    EXPECT_FALSE(Shown(form->trainingPlans->particle));
+    EXPECT_FALSE(Shown(form->gameObject()->Find("panel/MainMissionNormalRewardGroup").Get()));
+
+    // Its mission is left: the card's tap claims nothing.
+    ASSERT_TRUE(Tap(kMissions, card + "AnchorClothesBackGround").Accepted());
+    EXPECT_FALSE(Main().GetMainMissionGroupData(1)->isClaimed);
+    EXPECT_EQ(Count(T::Diamond), 0);
+
+    Main().GetLatestMainMissionData()->SetClaimed();
+    StepFrames(1);
+    EXPECT_TRUE(Shown(form->trainingPlans->particle)) << "a claimable plan sparkles";
+    ASSERT_TRUE(Tap(kMissions, card + "AnchorClothesBackGround").Accepted());
+    EXPECT_TRUE(Main().GetMainMissionGroupData(1)->isClaimed);
+    EXPECT_EQ(Count(T::Diamond), 50);
+    EXPECT_EQ(Anchors().GetAnchorData(1)->selectClothes, 14) << "she wears the plan's outfit";
 }
 
 }  // namespace
