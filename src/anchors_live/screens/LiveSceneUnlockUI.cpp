@@ -17,6 +17,8 @@
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIText.h"
+#include "platform/ui/Widgets.h"
+#include "progression/UnifyFunctionManager.h"
 #include "tables/AnchorTypeNames.h"
 #include "tables/AtlasID.h"
 #include "tables/LocalizationUtils.h"
@@ -403,6 +405,23 @@ void LiveSceneUnlockUI::RegisterTemplate() {
             panel->pool = &pool;
         },
         "LiveSceneUnlockUI");
+}
+
+LiveSceneUnlockEnterButton& LiveSceneUnlockEnterButton::Build(GameObject& parent) {
+    auto& button = Platform::UIBuild::Widget<Platform::Button>(parent, NodeName);
+    Platform::UIBuild::Widget<Platform::Image>(parent, NodeName);
+    GameObject& node = *button.gameObject();
+    auto* enter = node.AddComponent<LiveSceneUnlockEnterButton>();
+    enter->unifyFunctionType = UnifyFunctionType::LiveSceneUnlock;
+    enter->button = Platform::ComponentRef<Platform::Button>(&button);
+    Platform::UIBuild::Widget<Platform::Text>(node, "Label")
+        .SetText(UnifyFunctionManager::GetGetDescription(UnifyFunctionType::LiveSceneUnlock));
+    // The lock icon over the button while the function is only shown.
+    GameObject& lock = Platform::UIBuild::Node(node, "Lock");
+    Platform::UIBuild::Widget<Platform::Image>(node, "Lock");
+    lock.SetActive(false);
+    enter->lockLook = lock.Ref();
+    return *enter;
 }
 
 }  // namespace QXGame

@@ -176,9 +176,15 @@ protected:
     void OnClose(bool isShutdown, const std::any& userData) override;
 };
 
-// The entry to this form, placed by the broadcast set-up: the function LiveSceneUnlock (8) set in
-// its layout opens the form its unlock row names once the function is unlocked, and shows the
-// lock tip before.
-class LiveSceneUnlockEnterButton final : public UIFunctionEnterButton {};
+// The entry to this form, on the platform choice: the function LiveSceneUnlock (8) set in its
+// layout opens the form its unlock row names once the function is unlocked, and shows the lock
+// tip before.
+class LiveSceneUnlockEnterButton final : public UIFunctionEnterButton {
+public:
+    static constexpr std::string_view NodeName = "LiveSceneUnlockEnterButton";
+    // The button under `parent` (named NodeName): its label is the function's name, its locked
+    // look a "Lock" child. The host form drives it.
+    static LiveSceneUnlockEnterButton& Build(Platform::GameObject& parent);
+};
 
 }  // namespace QXGame

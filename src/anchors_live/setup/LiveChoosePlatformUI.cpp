@@ -8,6 +8,7 @@
 
 #include "anchors_live/LiveProxy.h"
 #include "anchors_live/live/LiveSceneData.h"
+#include "anchors_live/screens/LiveSceneUnlockUI.h"
 #include "business/shortfall/InsufficientResourcesUI.h"
 #include "core/data/DataTableAccess.h"
 #include "core/data/UserProxy.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/Widgets.h"
+#include "progression/unlock/FunctionEnterButtonGroup.h"
 #include "tables/AtlasID.h"
 #include "tables/LocalizationUtils.h"
 #include "ui/FormTemplates.h"
@@ -447,6 +449,9 @@ void LiveChoosePlatformUI::RegisterTemplate() {
             form.StartButton_ButtonWithScale = &start;
             form.StartButton_UIGray = start.gameObject()->AddComponent<UIGray>();
             form.CurrencyIcon_Image = &UIBuild::Widget<Image>(root, "StartButton/CurrencyIcon");
+            // The scene studio's entry; its group (a form child) drives it with the form.
+            LiveSceneUnlockEnterButton& scenes = LiveSceneUnlockEnterButton::Build(root);
+            scenes.gameObject()->AddComponent<FunctionEnterButtonGroup>();
         },
         "LiveChoosePlatformUI");
 }

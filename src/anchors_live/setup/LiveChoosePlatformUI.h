@@ -3,7 +3,8 @@
 // streaming platforms as a vertical wheel that snaps the platform nearest the centre mark into
 // place, the free and paid live power above it and the start button, which creates the
 // broadcast record and swaps to the scene choice. The power is spent later, by the anchor
-// choice's start; this form owns the spending rule (TryOrReduceGameItem).
+// choice's start; this form owns the spending rule (TryOrReduceGameItem). The scene studio's
+// entry button sits here too, by the live state it belongs to.
 //
 // Snapping: a drag greys the start button; once the wheel is slower than 200 units a second (or
 // stopped) and a platform lies within one world unit of the centre mark, it glides there at 200

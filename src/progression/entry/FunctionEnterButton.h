@@ -1,8 +1,9 @@
 #pragma once
 // The entry buttons of the gated functions. Hosts (the main form, the business map, the bottom
-// tab bar) collect the FunctionEnterButtonBase components under them that are active when the
-// host initialises, then call OnInit once, OnOpen each time the host opens, OnUpdate every frame
-// and OnClose when it closes; tab buttons also get Init and ChangeState from the bar.
+// tab bar, the platform wheel) collect the FunctionEnterButtonBase components under them that
+// are active when the host initialises, then call OnInit once, OnOpen each time the host opens,
+// OnUpdate every frame and OnClose when it closes; tab buttons also get Init and ChangeState from
+// the bar.
 //
 // A button shows or hides itself by its function's state, shows a locked or an unlocked look,
 // answers a locked tap with the function's lock tip, and refreshes whenever the event

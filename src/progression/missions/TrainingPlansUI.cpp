@@ -1,7 +1,6 @@
 #include "progression/missions/TrainingPlansUI.h"
 
 #include "platform/framework/GameEntry.h"
-#include "platform/kernel/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TweenShortcuts.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
 #include "core/data/ProxyManager.h"
+#include "core/states/GameStateServices.h"
 #include "progression/MainMissionProxy.h"
 #include "tables/LocalizationUtils.h"
 #include "ui/FormTemplates.h"
@@ -138,10 +138,8 @@ void TrainingPlansUI::OnOpen(const std::any& userData) {
 void TrainingPlansUI::OnStart() {
     Close();
     if (GameEntry::UI) UIComponentExtend::OpenUIForm(*GameEntry::UI, UIFormType::MainMissionUI);
-    // The first plan's guide onto the Go button belongs to the strong guides, which are not in
-    // the game yet: the start says so and goes on.
-    if (_currentAnchorID == 1)
-        Platform::EngineLog::Info("TrainingPlansUI: guide " + std::to_string(FirstPlanGuideId) + " is not in the game yet");
+    // The first plan's guide waits for the missions form and points at its first Go button.
+    if (_currentAnchorID == 1) GameStateServices::Guide(FirstPlanGuideId);
 }
 
 void TrainingPlansUI::OnClose(bool isShutdown, const std::any& userData) {

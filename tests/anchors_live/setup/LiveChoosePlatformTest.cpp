@@ -1,14 +1,18 @@
 // The platform choice: which platform an opening starts on, the level gates and the start
 // button's grey-out, the wheel's snapping, the live-power rule shared with the anchor choice and
-// the start into the scene choice.
+// the start into the scene choice; the scene studio's entry on the wheel.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "anchors_live/screens/LiveSceneUnlockUI.h"
 #include "anchors_live/setup/SetupFixture.h"
 #include "platform/ui/Image.h"
+#include "tables/Constant.h"
+#include "ui/UIHelper.h"
+#include "ui/popup/Toast.h"
 
 namespace QXGame::LiveSetupTest {
 namespace {
@@ -254,6 +258,106 @@ TEST_F(LiveStateEntryTest, TheLiveStateOpensTheWheelWhenEnteredAndNotAgainWhenAS
     EXPECT_TRUE(ui->GetUIForms(UIComponentExtend::AssetPathOf(kPlatform)).empty());
     EXPECT_FALSE(ui->IsLoadingUIForm(UIComponentExtend::AssetPathOf(kPlatform)));
     FormTemplates::Unregister(10005);
+}
+
+}  // namespace
+}  // namespace QXGame::LiveSetupTest
+
+namespace QXGame::LiveSetupTest {
+namespace {
+
+// The scene studio's entry follows its function's row: shown locked from player level 3, open
+// from level 5 (the shipped row shows it from level 1 and opens it with the third mission
+// group; the rules are the same).
+class SceneStudioEntryTest : public SetupFixture {
+protected:
+    static constexpr int32_t kStudio = 10307;
+    static constexpr const char* kEntry = "LiveSceneUnlockEnterButton";
+
+    void FillTables() override {
+        SetupFixture::FillTables();
+        DRUnifyFunctionUnlock row;
+        row.Id = static_cast<int32_t>(UnifyFunctionType::LiveSceneUnlock);
+        row.UnlockCondition = "3,5";
+        row.JsutShowCondition = "3,3";
+        row.IsFunctionUnlockGuide = false;
+        row.LockTipsLocationKey = 4158;
+        row.FunctionName = "4108";
+        row.GuideId = 0;
+        row.GameState = 2;
+        row.UIFormType = kStudio;
+        AddRows<DRUnifyFunctionUnlock>({row});
+    }
+    void SetUp() override {
+        SetupFixture::SetUp();
+        AddText(4108, "Scene Studio");
+        AddText(4158, "Finish mission chapter 3 to open the scene studio");
+        GlobalToast::RegisterTemplate();
+        ASSERT_TRUE(FormTemplates::RegisterPlaceholder(kStudio, UIComponentExtend::AssetPathOf(kStudio)));
+    }
+    void TearDown() override {
+        for (int32_t id : {kStudio, static_cast<int32_t>(UIFormType::GlobalToast)}) FormTemplates::Unregister(id);
+        SetupFixture::TearDown();
+    }
+    LiveChoosePlatformUI* Open() {
+        auto* form = OpenForm<LiveChoosePlatformUI>(kPlatform);
+        StepFrames(2);
+        return form;
+    }
+    // "hidden", "locked" or "open", as a player sees the entry.
+    std::string Look() {
+        Platform::GameObject* entry = Node(kPlatform, kEntry);
+        if (!Shown(entry)) return "hidden";
+        return Shown(Node(kPlatform, std::string(kEntry) + "/Lock")) ? "locked" : "open";
+    }
+    std::vector<std::string> Toasts() {
+        std::vector<std::string> out;
+        for (UGuiForm* form : UIHelper::GetCurrentOpenUIForm("Toast"))
+            if (auto* toast = dynamic_cast<GlobalToast*>(form)) out.push_back(toast->Content());
+        return out;
+    }
+    static void Notify(UnifyFunctionType type) {
+        EventManager::NotifyEvent(Constant::Event::NotifyFunctionEnterButton, NotifyFunctionEnterButtonEventArgs::Create(type));
+    }
+};
+
+TEST_F(SceneStudioEntryTest, TheEntryIsHiddenLockedOrOpenByItsFunctionAtEachOpening) {
+    struct Case {
+        const char* rule;
+        int32_t level;
+        const char* look;
+    };
+    for (const Case& c : {Case{"below the show condition the entry is not there", 1, "hidden"},
+                          Case{"the show condition alone gives the locked look", 3, "locked"},
+                          Case{"the unlock condition opens it", 5, "open"}}) {
+        SCOPED_TRACE(c.rule);
+        User().userLevel = c.level;
+        ASSERT_NE(Open(), nullptr);
+        EXPECT_EQ(Look(), c.look);
+        EXPECT_EQ(TextAt(kPlatform, std::string(kEntry) + "/Label"), "Scene Studio");
+        Form(kPlatform)->Close();
+        StepFrames(2);
+    }
+}
+
+TEST_F(SceneStudioEntryTest, ALockedTapTellsTheTipAndTheRefreshForItsFunctionOpensTheWayToTheStudio) {
+    User().userLevel = 3;
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(Look(), "locked");
+    ASSERT_TRUE(Tap(kPlatform, kEntry).Accepted());
+    StepFrames(3);
+    EXPECT_EQ(Toasts(), std::vector<std::string>{"Finish mission chapter 3 to open the scene studio"});
+    EXPECT_EQ(Form(kStudio), nullptr);
+
+    // The level rose while the wheel was open: the look waits for the refresh of its own function.
+    User().userLevel = 5;
+    Notify(UnifyFunctionType::Invest);
+    EXPECT_EQ(Look(), "locked") << "a refresh for another function changes nothing";
+    Notify(UnifyFunctionType::LiveSceneUnlock);
+    EXPECT_EQ(Look(), "open");
+    ASSERT_TRUE(Tap(kPlatform, kEntry).Accepted());
+    EXPECT_TRUE(StepUntil([&] { return Form(kStudio) != nullptr; }, 5)) << "the tap opens the scene studio";
+    EXPECT_EQ(Toasts().size(), 1u) << "no second tip";
 }
 
 }  // namespace
