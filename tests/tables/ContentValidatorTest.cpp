@@ -299,6 +299,9 @@ TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
          [](ContentSet& c) { c.Guide.rows[0].NextId = c.Guide.rows[0].Id; }, "Guide.txt", "never ends"},
         {"guides",
          [](ContentSet& c) { c.Guide.rows.erase(c.Guide.rows.begin()); }, "Guide.txt", "guide 1 is started by the code"},
+        {"guides",  // the player level's Go button starts it from the home form
+         [](ContentSet& c) { std::erase_if(c.WeeklyFingerGuide.rows, [](const auto& r) { return r.Id == 17; }); },
+         "WeeklyFingerGuide.txt", "hint 17 is started by the code and has no row"},
         {"plots",
          [](ContentSet& c) {
              for (auto& p : c.PlotsText.rows) {

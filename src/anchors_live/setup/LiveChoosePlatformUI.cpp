@@ -8,6 +8,7 @@
 
 #include "anchors_live/LiveProxy.h"
 #include "anchors_live/live/LiveSceneData.h"
+#include "anchors_live/screens/LiveSceneUnlockUI.h"
 #include "business/shortfall/InsufficientResourcesUI.h"
 #include "core/data/DataTableAccess.h"
 #include "core/data/UserProxy.h"
@@ -19,7 +20,9 @@
 #include "platform/ui/TweenShortcuts.h"
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UICanvas.h"
+#include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
+#include "progression/unlock/FunctionEnterButtonGroup.h"
 #include "tables/AtlasID.h"
 #include "tables/LocalizationUtils.h"
 #include "ui/FormTemplates.h"
@@ -447,6 +450,19 @@ void LiveChoosePlatformUI::RegisterTemplate() {
             form.StartButton_ButtonWithScale = &start;
             form.StartButton_UIGray = start.gameObject()->AddComponent<UIGray>();
             form.CurrencyIcon_Image = &UIBuild::Widget<Image>(root, "StartButton/CurrencyIcon");
+            // The scene studio's entry, driven with the form by its group (a form child).
+            GameObject& enter = UIBuild::Node(root, "EnterButtons");
+            enter.AddComponent<FunctionEnterButtonGroup>();
+            auto& studio = UIBuild::Widget<Button>(enter, "LiveSceneUnlockEnterButton");
+            UIBuild::Widget<Image>(enter, "LiveSceneUnlockEnterButton");
+            auto* studioEnter = studio.gameObject()->AddComponent<LiveSceneUnlockEnterButton>();
+            studioEnter->unifyFunctionType = UnifyFunctionType::LiveSceneUnlock;
+            studioEnter->button = &studio;
+            UIBuild::Widget<Text>(*studio.gameObject(), "Label")
+                .SetText(LocalizationUtils::GetString(4100 + static_cast<int32_t>(UnifyFunctionType::LiveSceneUnlock),
+                                                      "LiveSceneUnlock"));
+            studioEnter->lockLook = UIBuild::Node(*studio.gameObject(), "Lock").Ref();
+            studioEnter->unlockLook = UIBuild::Node(*studio.gameObject(), "Unlock").Ref();
         },
         "LiveChoosePlatformUI");
 }

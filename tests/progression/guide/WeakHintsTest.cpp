@@ -134,6 +134,15 @@ public:
         EXPECT_TRUE(Platform::InputRouting::Click(node)) << path;
         StepFrames(3);
     }
+    // Fingers showing on the form (a finger its form took down stays down when the form is back).
+    int ActiveFingersIn(int32_t form) {
+        int n = 0;
+        UGuiForm* f = Form(form);
+        if (!f) return 0;
+        for (FingerGuide* finger : f->gameObject()->GetComponentsInChildren<FingerGuide>(true))
+            if (finger->gameObject()->ActiveInHierarchy()) ++n;
+        return n;
+    }
     // The path under its form of what the key's finger points at; empty without a finger.
     static std::string PointsAt(K key) {
         for (const WeakHintPointing& p : GuideManager::WeakHints())
@@ -253,6 +262,7 @@ TEST_F(WeakHintsTest, WhatEndsAHintAndWhatDoesNot) {
         Platform::ScopedLogCapture capture;
         c.act(*this);
         EXPECT_EQ(PointsAt(K::ClickAnchor), c.fingerStays ? "List/Viewport/Content/Cell_2" : "");
+        EXPECT_EQ(ActiveFingersIn(kList), c.fingerStays ? 1 : 0);
         int starts = 0;
         for (const auto& line : capture.Lines())
             if (line.text.find("key = ClickAnchorUpgradeButton_15") != std::string::npos) ++starts;
