@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "core/framework/EventAction.h"
-#include "platform/kernel/SceneObject.h"
 #include "progression/UnifyMissionType.h"
 
 namespace QXGame {
+
+namespace Platform {
+class GameObject;
+}
 
 struct UnifyMissionData;
 
@@ -65,10 +68,10 @@ public:
     // Called with every report after the mission proxies have had it.
     static EventAction<const UnifyMissionReport&>& ReportObservers() { return _reportObservers; }
 
-private:
-    // Scrolls the target's nearest scroll view so that the target comes into view.
+    // The building hints' action: scrolls the target's nearest scroll view to bring it into view.
     static void ScrollIntoView(Platform::GameObject& target);
 
+private:
     static inline EventAction<const UnifyMissionReport&> _reportObservers;
 };
 

@@ -172,8 +172,19 @@ TEST_F(WeakHintsRunTest, EachGoButtonsChainRunsFromItsFirstFingerToItsLastTap) {
     }
 }
 
-TEST_F(WeakHintsRunTest, ThePlayersLevelFromTheBusinessMapStartsAtItsPlayerInfo) {
+TEST_F(WeakHintsRunTest, ThePlayersLevelStartsAtThePlayerInfoOfTheMapAndNowhereElse) {
     SetUpGame();
+    // Only the home form and the business form show the player info.
+    GameStateManager::ChangeGameState<GameState_Anchor>();
+    ASSERT_TRUE(Driver().UntilForm(static_cast<int32_t>(UIFormType::AnchorDataShowUI), 5.0));
+    StepSeconds(1.0);
+    Platform::ScopedLogCapture capture;
+    UnifyMissionManager::StartArrivalHints(UnifyMissionType::UpgradePlayerToTargetLevel, {});
+    StepSeconds(1.0);
+    EXPECT_TRUE(capture.Contains(Platform::LogLevel::Error, "PlayerInfo入口找不到对应的游戏状态"));
+    EXPECT_TRUE(GuideManager::WeakHints().empty());
+    for (int32_t k = 2; k <= 20; ++k) EXPECT_FALSE(GuideManager::WeakHintWaiting(static_cast<K>(k))) << k;
+
     GameStateManager::ChangeGameState<GameState_Business>();
     ASSERT_TRUE(Driver().UntilForm(static_cast<int32_t>(UIFormType::BusinessMainUI), 5.0));
     StepSeconds(2.0);

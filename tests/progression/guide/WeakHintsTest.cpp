@@ -19,6 +19,7 @@
 #include "platform/ui/InputRouting.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UICanvas.h"
+#include "progression/UnifyMissionManager.h"
 #include "progression/guide/GuideHelperTool.h"
 #include "progression/guide/GuideManager.h"
 #include "progression/guide/GuideUI.h"
@@ -60,11 +61,16 @@ protected:
             Testing::TestForm(kList, "Default"), [this](Platform::GameObject& root, Testing::ProbeForm<UGuiForm>&) {
                 using namespace Platform;
                 BuildBody(root, 0, false);
+                auto& scroll = UIBuild::Widget<ScrollRect>(root, "List");
+                scroll.viewport = UIBuild::Node(root, "List/Viewport").Ref();
+                scroll.content = UIBuild::Node(root, "List/Viewport/Content").Ref();
+                UIBuild::Node(root, "List/Viewport").GetComponent<RectTransform>()->sizeDelta = {300, 150};
+                UIBuild::Node(root, "List/Viewport/Content").GetComponent<RectTransform>()->sizeDelta = {300, 1000};
                 for (int i = 1; i <= 3; ++i) {
                     const std::string cell = "List/Viewport/Content/Cell_" + std::to_string(i);
                     auto& button = UIBuild::Widget<Button>(root, cell);
                     UIBuild::Widget<Image>(root, cell).GetComponent<RectTransform>()->sizeDelta = {300, 100};
-                    UIBuild::Node(root, cell).SetLocalPosition({0, -120.0f * static_cast<float>(i), 0});
+                    SetAnchoredPosition(UIBuild::Node(root, cell), {0, -120.0f * static_cast<float>(i)});
                     UIBuild::Widget<Text>(root, cell + "/Name", "Cell " + std::to_string(i));
                     button.onClick.AddListener([this, i] {
                         tapped.push_back(i);
@@ -367,6 +373,17 @@ TEST_F(WeakHintsTest, AKeyStartedAgainReplacesItsWaitingHint) {
     Tap(kList, "List/Viewport/Content/Cell_3");
     EXPECT_TRUE(GuideManager::WeakHintWaiting(K::ClickAnchorUpgradeButton) ||
                 GuideManager::WeakFinger(K::ClickAnchorUpgradeButton));
+}
+
+TEST_F(WeakHintsTest, ABuildingHintScrollsItsListToTheTargetBeforeItPoints) {
+    OpenAndSettle(kList);
+    Platform::GameObject* content = Node(kList, "List/Viewport/Content");
+    ASSERT_FLOAT_EQ(Platform::GetAnchoredPosition(*content).y, 0.0f);
+    GuideManager::StartWeaklyFingerGuide({14}, "3", UnifyMissionManager::ScrollIntoView);
+    StepSeconds(UnifyMissionManager::ScrollSeconds + 0.1f);
+    // Cell 3 sits 360 below the content's top: the content rises by as much.
+    EXPECT_FLOAT_EQ(Platform::GetAnchoredPosition(*content).y, 360.0f);
+    EXPECT_EQ(PointsAt(K::ClickAnchor), "List/Viewport/Content/Cell_3");
 }
 
 TEST_F(WeakHintsTest, AHintWaitsAsLongAsItsTargetIsHidden) {
