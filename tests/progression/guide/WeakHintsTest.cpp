@@ -363,10 +363,12 @@ TEST_F(WeakHintsTest, AHintThatCannotBeShownLogsOneLineAndLeavesNothingWaiting) 
 
 TEST_F(WeakHintsTest, AKeyStartedAgainReplacesItsWaitingHint) {
     // Two Go taps before the list is up: only the later one's hint shows, and only its cell chains.
-    GuideManager::StartWeaklyFingerGuide({14, 15}, "1");
-    GuideManager::StartWeaklyFingerGuide({14, 15}, "3");
+    std::vector<std::string> actions;
+    GuideManager::StartWeaklyFingerGuide({14, 15}, "1", [&](Platform::GameObject& t) { actions.push_back("first " + t.Name()); });
+    GuideManager::StartWeaklyFingerGuide({14, 15}, "3", [&](Platform::GameObject& t) { actions.push_back("second " + t.Name()); });
     OpenAndSettle(kList);
     EXPECT_EQ(PointsAt(K::ClickAnchor), "List/Viewport/Content/Cell_3");
+    EXPECT_EQ(actions, std::vector<std::string>{"second Cell_3"});
     Tap(kList, "List/Viewport/Content/Cell_1");
     EXPECT_FALSE(GuideManager::WeakHintWaiting(K::ClickAnchorUpgradeButton));
     Close(kDetail);
