@@ -10,9 +10,6 @@
 
 #include "business/map/BusinessMap.h"
 #include "core/assets/PrefabObjectPoolManager.h"
-#include "core/assets/ResourcePoolAssetSource.h"
-#include "core/states/GameStateServices.h"
-#include "core/tools/EventSystemTool.h"
 #include "platform/kernel/Host.h"
 #include "platform/kernel/Log.h"
 #include "platform/media/SkeletonFigure.h"
@@ -20,12 +17,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UICanvas.h"
 #include "progression/UnifyMissionManager.h"
+#include "progression/guide/GuideFormFixture.h"
 #include "progression/guide/GuideHelperTool.h"
 #include "progression/guide/GuideManager.h"
 #include "progression/guide/GuideUI.h"
 #include "support/TableRows.h"
-#include "ui/FormTestFixture.h"
-#include "ui/UiDriver.h"
 
 namespace QXGame {
 namespace {
@@ -36,26 +32,13 @@ constexpr int32_t kNever = 20013;   // never opened
 
 using K = WeaklyGuideKey;
 
-class WeakHintsTest : public Testing::FormFixture {
+class WeakHintsTest : public Testing::GuideFormFixture {
 protected:
     void SetUp() override {
-        FormFixture::SetUp();
-        GuideManager::Reset();
-        GuideHelperTool::Reset();
+        // The company marker's hooks are installed afresh by the guides.
         CompanyInfo::RegisterClickCompanyFinger = nullptr;
         CompanyInfo::DespawnClickCompanyFinger = nullptr;
-        GuideManager::InstallHooks();
-        Testing::TestForm guide(GuideManager::GuideFormId, "Guide");
-        guide.registered = false;
-        guide.path = std::string(GuideUI::AssetPath);
-        AddForm(guide);
-        GuideUI::RegisterTemplate();
-        Testing::TestForm finger(FingerGuide::AssetId, "Default");
-        finger.registered = false;
-        finger.path = std::string(FingerGuide::AssetPath);
-        AddForm(finger);
-        FingerGuide::RegisterTemplate();
-        PrefabObjectPoolManager::Instance()->SetAssetSource(std::make_shared<ResourcePoolAssetSource>());
+        GuideFormFixture::SetUp();
 
         AddCustomForm<Testing::ProbeForm<UGuiForm>>(
             Testing::TestForm(kList, "Default"), [this](Platform::GameObject& root, Testing::ProbeForm<UGuiForm>&) {
@@ -96,21 +79,13 @@ protected:
         Hint(K::ClickAnchorUpgradeButton, std::to_string(kDetail), "Page", "UpgradeButton");
     }
     void TearDown() override {
-        UiDriver::TapLandsOn = nullptr;
         CompanyInfo::RegisterClickCompanyFinger = nullptr;
         CompanyInfo::DespawnClickCompanyFinger = nullptr;
-        GameStateServices::Reset();
-        GuideManager::Reset();
-        GuideHelperTool::Reset();
-        EventSystemTool::EnableEventSystem();
-        FormTemplates::Unregister(GuideManager::GuideFormId);
-        Platform::PrefabRegistry::Unregister(std::string(FingerGuide::AssetPath));
-        PrefabObjectPoolManager::Dispose();
-        FormFixture::TearDown();
+        GuideFormFixture::TearDown();
     }
 
 public:
-    using FormFixture::StepFrames;
+    using GuideFormFixture::StepFrames;
     void Hint(K key, std::string root, std::string path, std::string button = "-1", std::string scene = "UI") {
         DRWeeklyFingerGuide r;
         r.Id = static_cast<int32_t>(key);
