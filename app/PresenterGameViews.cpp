@@ -79,4 +79,19 @@ std::optional<std::string> GuideFingerLine() {
     return line;
 }
 
+std::vector<std::string> WeakHintLines(int32_t formId, bool everywhere) {
+    std::vector<std::string> lines;
+    for (const WeakHintPointing& p : GuideManager::WeakHints()) {
+        if (!everywhere && p.formId != formId) continue;
+        std::string where = p.targetPath;
+        if (everywhere) where = (p.formId != 0 ? std::string(UIFormTypeName(p.formId)) : std::string("scene")) + " " + where;
+        std::string line = std::string(WeaklyGuideKeyName(p.key)) + " points at " + where;
+        if (!p.buttonPath.empty() && p.buttonPath != p.targetPath) line += ", button " + p.buttonPath;
+        if (!p.buttonText.empty()) line += " \"" + p.buttonText + "\"";
+        if (!p.shown) line += " (hidden while a guide is on)";
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 }  // namespace QXGame::App

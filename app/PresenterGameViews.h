@@ -33,6 +33,11 @@ std::optional<std::string> MapCameraPosition();
 // that target lands on the guide's tap area over it. None otherwise.
 std::optional<std::string> GuideFingerLine();
 
+// The weak hints' fingers, one line each ("ClickAnchor points at PATH, button PATH \"text\""):
+// those on the form `formId` (0: on the scene, the business map), or every one with its form's
+// name before the path when `everywhere`. A finger a held guiding key hides says so.
+std::vector<std::string> WeakHintLines(int32_t formId, bool everywhere = false);
+
 struct SoundGroupLine {
     std::string name;
     bool muted = false;

@@ -93,6 +93,7 @@ void CommandRunner::PrintForms() {
                                        : (f.closing ? " (closing)" : (f.animationFinished ? "" : " (opening)"))) +
                                 (f.flyingIcons > 0 ? fmt::format(" ({} icons flying)", f.flyingIcons) : std::string()));
     }
+    for (const std::string& hint : WeakHintLines(0, true)) _out << "hint: " << Printable(hint) << "\n";
 }
 
 CommandOutcome CommandRunner::Show(int32_t formId) {
@@ -133,6 +134,8 @@ CommandOutcome CommandRunner::Show(int32_t formId) {
     }
     if (formId == GuideManager::GuideFormId)
         if (std::optional<std::string> finger = GuideFingerLine()) _out << "  finger  " << Printable(*finger) << "\n";
+    for (const std::string& hint : WeakHintLines(formId == UiDriver::kSceneView ? 0 : formId))
+        _out << "  hint    " << Printable(hint) << "\n";
     if (formId == UiDriver::kSceneView)
         if (std::optional<std::string> camera = MapCameraPosition()) _out << "  camera  " << *camera << "\n";
     return CommandOutcome::Ok;

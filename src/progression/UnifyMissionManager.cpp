@@ -7,17 +7,23 @@
 #include "anchors_live/draw/DrawCardProxy.h"
 #include "anchors_live/LiveProxy.h"
 #include "business/BusinessProxy.h"
+#include "business/BusinessType.h"
 #include "business/InvestProxy.h"
 #include "progression/UnifyFunctionManager.h"
 #include "core/data/DataTableAccess.h"
 #include "core/data/ProxyManager.h"
 #include "core/data/UserProxy.h"
+#include "core/states/GameStateManager.h"
 #include "platform/kernel/Log.h"
 #include "platform/resources/Localization.h"
 #include "platform/resources/TextFormat.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TweenShortcuts.h"
+#include "platform/ui/Widgets.h"
 #include "progression/DailyMissionProxy.h"
 #include "progression/MainMissionProxy.h"
 #include "progression/SevenDayActivityMissionProxy.h"
+#include "progression/guide/GuideManager.h"
 #include "progression/UnifyMissionData.h"
 
 namespace QXGame {
@@ -266,13 +272,69 @@ bool UnifyMissionManager::SkipFunction(UnifyMissionData& mission) {
     const DRUnifyMission* row = mission.GetDRUnifyMission();
     if (!row || row->GameState <= 0) return false;
     const UnifyMissionType kind = mission.MissionType();
-    UnifyFunctionManager::SkipFunction(static_cast<UnifyFunctionType>(row->GameState), [kind] {
-        // Pointing at the spot on arrival is the weak finger hints' work; until they exist the
-        // trip ends where the function opens.
-        Platform::EngineLog::Info("UnifyMissionManager: arrived for kind " + std::to_string(static_cast<std::int32_t>(kind)) +
-                                  "; no finger hint to start");
-    });
+    const UnifyTableMissionData* spec = mission.UnifyTableMissionData();
+    std::vector<std::int32_t> parameters = spec ? spec->CustomDataInt : std::vector<std::int32_t>{};
+    UnifyFunctionManager::SkipFunction(static_cast<UnifyFunctionType>(row->GameState),
+                                       [kind, parameters = std::move(parameters)] { StartArrivalHints(kind, parameters); });
     return true;
+}
+
+void UnifyMissionManager::StartArrivalHints(UnifyMissionType kind, const std::vector<std::int32_t>& parameters) {
+    const DRUnifyMission* row = GameTableRow<DRUnifyMission>(static_cast<std::int32_t>(kind));
+    if (!row) return;
+    const std::int32_t first = parameters.empty() ? 0 : parameters.front();
+    std::string text;
+    GuideManager::WeakGuideAction action;
+    switch (kind) {
+        case T::UnlockTargetBuilding:
+        case T::HireStaffInTargetBuilding:
+        case T::SendingAnchorToTargetBuilding:
+        case T::UpgradeTargetBuildingToTargetLevel:
+            // A building id is its BuildingType value; its marker is named after the type.
+            text = BuildingTypeName(static_cast<BuildingType>(first));
+            action = ScrollIntoView;
+            break;
+        case T::UpgradeAnchorToTargetLevel:
+        case T::UpgradeTargetAnchorToTargetLevel: text = std::to_string(first); break;
+        case T::UpgradeTargetQualityAnchorToTargetLevel: {
+            // The first anchor of the asked rarity (owned ones first) that can level up now.
+            AnchorProxy* roster = ProxyManager::AnchorProxy();
+            if (!roster) return;
+            for (const DRAnchor* anchor : roster->GetAllSortAnchorDataByRatity()) {
+                if (anchor->Rarity != first) continue;
+                const AnchorData* data = roster->GetAnchorData(anchor->Id);
+                if (!data || !data->CanLevelUp()) continue;
+                GuideManager::StartWeaklyFingerGuide(WeaklyGuideKey::ClickAnchor, std::to_string(anchor->Id),
+                                                     {WeaklyGuideKey::ClickAnchorUpgradeButton});
+                return;
+            }
+            return;
+        }
+        case T::UpgradePlayerToTargetLevel: {
+            // The player-info entry sits on the home form and on the business form.
+            WeaklyGuideKey entry = WeaklyGuideKey::None;
+            if (GameStateManager::IsState(UnifyFunctionType::Home)) entry = WeaklyGuideKey::ClickPlayerInfoButtonFromHome;
+            else if (GameStateManager::IsState(UnifyFunctionType::Business))
+                entry = WeaklyGuideKey::ClickPlayerInfoButtonFromBusiness;
+            if (entry == WeaklyGuideKey::None) {
+                EngineLog::Error("PlayerInfo入口找不到对应的游戏状态");
+                return;
+            }
+            GuideManager::StartWeaklyFingerGuide(entry, std::string(), {WeaklyGuideKey::ClickPlayerUpgradeButton});
+            return;
+        }
+        default: break;
+    }
+    GuideManager::StartWeaklyFingerGuide(row->WeeklyGuideIds, text, std::move(action));
+}
+
+void UnifyMissionManager::ScrollIntoView(Platform::GameObject& target) {
+    Platform::ScrollRect* scroll = nullptr;
+    for (Platform::GameObject* at = target.Parent(); at && !scroll; at = at->Parent())
+        scroll = at->GetComponent<Platform::ScrollRect>();
+    Platform::GameObject* content = scroll ? scroll->content.Get() : nullptr;
+    if (!content) return;
+    Platform::Tweens::AnchorPosY(*content, -Platform::GetAnchoredPosition(target).y, ScrollSeconds);
 }
 
 }  // namespace QXGame

@@ -17,6 +17,10 @@
 
 namespace QXGame {
 
+namespace Platform {
+class GameObject;
+}
+
 struct UnifyMissionData;
 
 struct UnifyMissionReport {
@@ -51,11 +55,21 @@ public:
 
     // The Go button: false (nothing happens) when the kind's row names no function; otherwise
     // the trip to the function (a locked one shows its lock tip) and true, so the calling cell
-    // closes its form.
+    // closes its form. On arrival the kind's finger hints start (StartArrivalHints).
     static bool SkipFunction(UnifyMissionData& mission);
+    // The hints that show a mission's player where to tap once its function is reached: the
+    // row's WeeklyGuideIds with the mission's building or anchor as the text, except for the
+    // player level (the player-info entry of the current state, then its upgrade button) and
+    // an anchor rarity (the first anchor of it that can level up, then her upgrade button).
+    static void StartArrivalHints(UnifyMissionType kind, const std::vector<std::int32_t>& parameters);
+    // How long a building's list scrolls to bring its hinted cell into view.
+    static constexpr float ScrollSeconds = 0.5f;
 
     // Called with every report after the mission proxies have had it.
     static EventAction<const UnifyMissionReport&>& ReportObservers() { return _reportObservers; }
+
+    // The building hints' action: scrolls the target's nearest scroll view to bring it into view.
+    static void ScrollIntoView(Platform::GameObject& target);
 
 private:
     static inline EventAction<const UnifyMissionReport&> _reportObservers;

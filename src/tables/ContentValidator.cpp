@@ -125,6 +125,9 @@ const std::vector<int> CodePlots = {1, 2, 3};
 const std::vector<int> CodeAnchors = {1, 6, 9, 13, 15};
 // Weak-hint keys (there is no 1).
 bool IsWeakHintKey(int k) { return k >= 2 && k <= 20; }
+// Hints the code starts by key: the company marker's, the player level's and an anchor rarity's
+// chains.
+const std::vector<int> CodeHints = {5, 10, 14, 15, 17, 18};
 // Every form id the game opens or names.
 const std::vector<int> CodeForms = {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007, 10008, 10009, 10011,
                                     10014, 10015, 10016, 10017, 10018, 10019, 10020, 10096, 10100, 10101, 10102,
@@ -1325,6 +1328,10 @@ void RuleGuideAndPlotReferences(const ContentSet& c, Diags& d) {
     for (const auto& row : c.DialogGuide.rows) {
         const DRGuide* guide = c.Guide.Find(row.Id);
         if (!guide || guide->GuideType != 2) Report(d, c.DialogGuide, row, "no dialog step of this id");
+    }
+    for (int key : CodeHints) {
+        if (!Has(c.WeeklyFingerGuide, key))
+            ReportTable(d, c.WeeklyFingerGuide, "hint " + Str(key) + " is started by the code and has no row");
     }
     for (const auto& row : c.WeeklyFingerGuide.rows) {
         if (!IsWeakHintKey(row.Id)) Report(d, c.WeeklyFingerGuide, row, "weak hints are keys 2 to 20");

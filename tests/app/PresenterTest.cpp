@@ -22,6 +22,12 @@
 #include "ui/popup/Toast.h"
 #include "ui/widgets/OpenHyperlink.h"
 #include "ui/widgets/RedPoint.h"
+#include "core/assets/PrefabObjectPoolManager.h"
+#include "core/assets/ResourcePoolAssetSource.h"
+#include "progression/guide/GuideHelperTool.h"
+#include "progression/guide/GuideManager.h"
+#include "progression/guide/GuideUI.h"
+#include "support/TableRows.h"
 
 namespace QXGame::App {
 namespace {
@@ -413,6 +419,53 @@ TEST_F(PresenterScriptTest, ShowsBadgesBarsAndEveryPageTheGameOpened) {
     EXPECT_NE(out.str().find("badge   Badge new"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("bar     Bar 0.50"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("opened in the browser: https://example.org/help"), std::string::npos) << out.str();
+}
+
+// A weak hint's finger: `show` lists it on its form and `forms` names it with the form.
+TEST_F(PresenterScriptTest, ShowsWhereTheWeakHintsFingerPoints) {
+    // However the test ends, no hint, finger template or pool outlives it.
+    struct CleanUp {
+        ~CleanUp() {
+            GuideHelperTool::Reset();
+            GuideManager::Reset();
+            Platform::PrefabRegistry::Unregister(std::string(FingerGuide::AssetPath));
+            PrefabObjectPoolManager::Dispose();
+        }
+    } cleanUp;
+    Testing::TestForm finger(FingerGuide::AssetId, "Default");
+    finger.registered = false;
+    finger.path = std::string(FingerGuide::AssetPath);
+    AddForm(finger);
+    FingerGuide::RegisterTemplate();
+    PrefabObjectPoolManager::Instance()->SetAssetSource(std::make_shared<ResourcePoolAssetSource>());
+    DRWeeklyFingerGuide row;
+    row.Id = static_cast<int32_t>(WeaklyGuideKey::ClickDrawCardButton);
+    row.SceneName = "UI";
+    row.RootName = "10005";
+    row.HighLightTargetPath = "Panel";
+    row.ButtonPath = "Go";
+    row.Pivot = {0.5f, 0.5f};
+    Testing::AddRowsTo(*tables, {row});
+    UIComponentExtend::OpenUIForm(*ui, 10005);
+    ASSERT_EQ(Run("until-form UIMainForm 1\n"), 0) << out.str();
+    Platform::GameObject& root = *driver->FindForm(10005)->gameObject();
+    Platform::UIBuild::Widget<Platform::Button>(root, "Panel/Go");
+    Platform::UIBuild::Widget<Platform::Image>(root, "Panel/Go");
+    Platform::UIBuild::Widget<Platform::Text>(root, "Panel/Go/Label", "Draw");
+    GuideManager::StartWeaklyFingerGuide({row.Id});
+
+    EXPECT_EQ(Run("wait 0.5\nshow UIMainForm\nforms\n"), 0) << out.str();
+    EXPECT_NE(out.str().find("  hint    ClickDrawCardButton points at Panel, button Panel/Go \"Draw\"\n"), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("hint: ClickDrawCardButton points at UIMainForm Panel, button Panel/Go \"Draw\"\n"),
+              std::string::npos)
+        << out.str();
+    GuideHelperTool::StartGuiding(GuideHelperToolKey::GuideUI);
+    EXPECT_EQ(Run("wait 0.1\nforms\n"), 0) << out.str();
+    EXPECT_NE(out.str().find("\"Draw\" (hidden while a guide is on)"), std::string::npos) << out.str();
+    GuideHelperTool::Reset();
+    EXPECT_EQ(Run("click UIMainForm Panel/Go\nforms\n"), 0) << out.str();
+    EXPECT_EQ(out.str().find("hint"), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -305,6 +305,9 @@ TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
                  if (g.Id == 4) g.WaitUIOpenType = 10302;
          },
          "FingerGuide.txt", "points into form 10306 but waits for form 10302"},
+        {"guides",  // the player level's Go button starts it from the home form
+         [](ContentSet& c) { std::erase_if(c.WeeklyFingerGuide.rows, [](const auto& r) { return r.Id == 17; }); },
+         "WeeklyFingerGuide.txt", "hint 17 is started by the code and has no row"},
         {"plots",
          [](ContentSet& c) {
              for (auto& p : c.PlotsText.rows) {

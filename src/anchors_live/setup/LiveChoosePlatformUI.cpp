@@ -20,6 +20,7 @@
 #include "platform/ui/TweenShortcuts.h"
 #include "platform/ui/UIBuild.h"
 #include "platform/ui/UICanvas.h"
+#include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
 #include "progression/unlock/FunctionEnterButtonGroup.h"
 #include "tables/AtlasID.h"

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "business/map/BusinessMap.h"
 #include "core/data/DataTableAccess.h"
 #include "core/states/GameStateServices.h"
 #include "core/tools/DebugTool.h"
@@ -199,6 +200,13 @@ void GuideManager::InstallHooks() {
     // Features below the guides (the card draw, the scene choice) read the running guide here.
     if (!GameStateServices::CurrentGuideId) GameStateServices::CurrentGuideId = [] { return CurrentGuideId(); };
     UiDriver::TapLandsOn = [](const Platform::GameObject* node) { return TapAreaOver(node); };
+    // The company marker's hint for the first main mission (recorders a test installed are kept).
+    if (!CompanyInfo::RegisterClickCompanyFinger)
+        CompanyInfo::RegisterClickCompanyFinger = [](Platform::GameObject& target) {
+            RegisterWeaklyGuide(WeaklyGuideKey::ClickCompany, target, Platform::Vec2{0.5f, 0.5f}, nullptr);
+        };
+    if (!CompanyInfo::DespawnClickCompanyFinger)
+        CompanyInfo::DespawnClickCompanyFinger = [] { DespawnWeeklyFingerGuide(WeaklyGuideKey::ClickCompany); };
 }
 
 void GuideManager::Reset() {
@@ -212,6 +220,15 @@ void GuideManager::Reset() {
     _openHoldsInput = false;
     _currentGuideId = -1;
     _finishGuideEvent = nullptr;
+    for (auto& [key, wait] : _weakWaits) {
+        *wait.alive = false;
+        if (Platform::Host* host = Platform::Host::Current()) host->Scheduler().Stop(wait.routine);
+    }
+    _weakWaits.clear();
+    std::vector<WeaklyGuideKey> keys;
+    for (const auto& [key, entry] : _fingerGuidemap) keys.push_back(key);
+    for (WeaklyGuideKey key : keys) DespawnWeeklyFingerGuide(key);
+    _fingerGuidemap.clear();
 }
 
 }  // namespace QXGame

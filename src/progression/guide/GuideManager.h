@@ -15,19 +15,40 @@
 // A step that cannot be shown (no row, the guide form does not open, the step's form, root or
 // target is missing) ends its whole chain: no guide runs any more, the chain's callback is
 // dropped, input is on again, and one error line says why.
+//
+// Weak hints are soft fingers by `WeaklyGuideKey` (one finger per key) that point at the button
+// to tap next and block nothing. A hint may name the keys that follow it: a tap on the hinted
+// button takes its finger away and starts the next key. The fingers hide while any guiding key
+// is held (a strong guide's form holds one) and show again when none is.
+//
+//   GuideManager::StartWeaklyFingerGuide({6, 8}, "Bar");   // the building, then its hire button
+//
+// A hint whose row, form, root, target or button is missing shows nothing: one log line says
+// why. Nothing about hints is saved.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/kernel/SceneObject.h"
 #include "platform/kernel/Scheduler.h"
+#include "platform/kernel/Vec.h"
+#include "progression/guide/WeaklyGuideKey.h"
 
 namespace QXGame {
 
 namespace Platform {
+class Button;
+class Camera;
 class GameObject;
-}
+}  // namespace Platform
+
+class FingerGuide;
+struct UnitData;
 
 enum class GuideStyle : int32_t { Finger = 1, Dialog = 2 };
 
@@ -49,6 +70,16 @@ struct GuidePointing {
     std::string targetPath;        // the main target, under that form's root
     std::string buttonPath;        // the pressed button, under that form's root
     std::string buttonText;        // the first text on the button, may be empty
+};
+
+// What the finger of a weak hint points at.
+struct WeakHintPointing {
+    WeaklyGuideKey key = WeaklyGuideKey::None;
+    int32_t formId = 0;            // the form the target lies in (0: a scene object)
+    std::string targetPath;        // under that form's root; a scene object's from its scene's top
+    std::string buttonPath;        // the button whose tap ends the hint, likewise
+    std::string buttonText;        // the first text on the button, may be empty
+    bool shown = true;             // false while a guiding key hides it
 };
 
 class GuideManager {
@@ -82,10 +113,35 @@ public:
     // on it), which is what a tap on that spot of the screen lands on; nullptr otherwise.
     static Platform::GameObject* TapAreaOver(const Platform::GameObject* node);
 
+    // ---- weak hints ----
+    // Frames a hint waits at most for its form to be open and done animating.
+    static constexpr int32_t WeakWaitFormFrames = 300;
+    using WeakGuideAction = std::function<void(Platform::GameObject& target)>;
+
+    // Starts a chain: the first key shows (with the text and the action), the others follow it
+    // in order. Key 0 in first place starts nothing.
+    static void StartWeaklyFingerGuide(const std::vector<int32_t>& guideIDs, const std::string& text = {},
+                                       WeakGuideAction customGuideAction = {});
+    // Starts `key` with the keys that follow it already listed. A hint of the same key still
+    // waiting for its form or target gives way to this one.
+    static void StartWeaklyFingerGuide(WeaklyGuideKey key, const std::string& text, std::vector<WeaklyGuideKey> nextGuideList,
+                                       WeakGuideAction customGuideAction = {});
+    // Shows the finger of `key` on `target` now (the key's finger moves there if it is elsewhere).
+    static FingerGuide* RegisterWeaklyGuide(WeaklyGuideKey key, Platform::GameObject& target,
+                                            std::optional<Platform::Vec2> pivot = std::nullopt,
+                                            Platform::Camera* camera = nullptr);
+    static void DespawnWeeklyFingerGuide(WeaklyGuideKey key);
+    // The key's finger while it points at something; nullptr otherwise.
+    static FingerGuide* WeakFinger(WeaklyGuideKey key);
+    // A hint of the key is still looking for its form or target.
+    static bool WeakHintWaiting(WeaklyGuideKey key);
+    // Every weak finger that points at something, by key.
+    static std::vector<WeakHintPointing> WeakHints();
+
     // Wires the game states' guide start (unless a start hook is installed already) and the
     // presenter's taps to the guides.
     static void InstallHooks();
-    // No chain, no callback, no waiting step (tests).
+    // No chain, no callback, no waiting step, no hint (tests).
     static void Reset();
 
 private:
@@ -95,6 +151,21 @@ private:
     static inline bool _waitHoldsInput = false;
     static inline bool _openHoldsInput = false;
     static inline Platform::RoutineHandle _openWatch;
+
+    static Platform::Routine WeaklyFingerGuide(WeaklyGuideKey key, std::string text,
+                                               std::vector<WeaklyGuideKey> nextGuideList, WeakGuideAction customGuideAction,
+                                               std::shared_ptr<bool> alive);
+    struct WeakFingerEntry {
+        Platform::ComponentRef<FingerGuide> finger;
+        std::shared_ptr<UnitData> unit;
+        Platform::ComponentRef<Platform::Button> button;  // whose tap ends the hint (none when placed by hand)
+    };
+    struct WeakWait {
+        Platform::RoutineHandle routine;
+        std::shared_ptr<bool> alive;  // false once the wait ended or gave way
+    };
+    static inline std::map<WeaklyGuideKey, WeakFingerEntry> _fingerGuidemap;
+    static inline std::map<WeaklyGuideKey, WeakWait> _weakWaits;
 };
 
 }  // namespace QXGame

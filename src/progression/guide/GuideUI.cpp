@@ -147,7 +147,8 @@ void FingerGuide::OnDisable() {
         action();
     }
     _targetTransform = {};
-    WeaklyGuideKey = 0;
+    if (WeaklyGuideKey != QXGame::WeaklyGuideKey::None) gameObject()->SetActive(false);
+    WeaklyGuideKey = QXGame::WeaklyGuideKey::None;
 }
 
 void FingerGuide::OnDeSpawn(PrefabObjectPoolManager* manager) {

@@ -23,6 +23,7 @@
 #include "platform/kernel/SceneObject.h"
 #include "platform/kernel/Vec.h"
 #include "platform/ui/Tween.h"
+#include "progression/guide/WeaklyGuideKey.h"
 #include "tables/DataRows.h"
 #include "ui/UGuiForm.h"
 
@@ -42,6 +43,8 @@ struct UnitData;
 
 // The pointing finger (pooled, asset 10666): a looping hand that fades in on its target. A
 // forced finger (a strong guide's) always shows; any other hides while a guiding key is held.
+// A weak hint's finger that its target takes down with it (the form hides) stays off until its
+// hint is placed again.
 class FingerGuide : public ActivatablePoolPrefabBase {
 public:
     static constexpr int32_t AssetId = 10666;
@@ -52,8 +55,8 @@ public:
 
     Platform::ComponentRef<Platform::SkeletonFigure> graphic;
     Platform::ComponentRef<Platform::CanvasGroup> fade;
-    // The weak hint this finger serves (0: a strong guide's).
-    int32_t WeaklyGuideKey = 0;
+    // The weak hint this finger serves (None: a strong guide's).
+    QXGame::WeaklyGuideKey WeaklyGuideKey = QXGame::WeaklyGuideKey::None;
     // Run once when the finger is disabled.
     std::function<void()> DisableAction;
 

@@ -20,7 +20,7 @@
 #include "progression/guide/GuideManager.h"
 #include "progression/guide/GuideUI.h"
 #include "support/TableRows.h"
-#include "ui/FormTestFixture.h"
+#include "progression/guide/GuideFormFixture.h"
 #include "ui/UiDriver.h"
 
 namespace QXGame {
@@ -30,24 +30,10 @@ constexpr int32_t kTargetForm = 20001;
 constexpr int32_t kLateForm = 20002;
 constexpr int32_t kMutexDialog = 20003;
 
-class GuideManagerTest : public Testing::FormFixture {
+class GuideManagerTest : public Testing::GuideFormFixture {
 protected:
     void SetUp() override {
-        FormFixture::SetUp();
-        GuideManager::Reset();
-        GuideHelperTool::Reset();
-        GuideManager::InstallHooks();
-        Testing::TestForm guide(GuideManager::GuideFormId, "Guide");
-        guide.registered = false;
-        guide.path = std::string(GuideUI::AssetPath);
-        AddForm(guide);
-        GuideUI::RegisterTemplate();
-        Testing::TestForm finger(FingerGuide::AssetId, "Default");
-        finger.registered = false;
-        finger.path = std::string(FingerGuide::AssetPath);
-        AddForm(finger);
-        FingerGuide::RegisterTemplate();
-        PrefabObjectPoolManager::Instance()->SetAssetSource(std::make_shared<ResourcePoolAssetSource>());
+        GuideFormFixture::SetUp();
 
         AddCustomForm<Testing::ProbeForm<UGuiForm>>(
             Testing::TestForm(kTargetForm, "Default"), [this](Platform::GameObject& root, Testing::ProbeForm<UGuiForm>&) {
@@ -74,16 +60,8 @@ protected:
         GameEntry::Localization = localization.get();
     }
     void TearDown() override {
-        UiDriver::TapLandsOn = nullptr;
-        GameStateServices::Reset();
-        GuideManager::Reset();
-        GuideHelperTool::Reset();
-        EventSystemTool::EnableEventSystem();
         GameEntry::Localization = nullptr;
-        FormTemplates::Unregister(GuideManager::GuideFormId);
-        Platform::PrefabRegistry::Unregister(std::string(FingerGuide::AssetPath));
-        PrefabObjectPoolManager::Dispose();
-        FormFixture::TearDown();
+        GuideFormFixture::TearDown();
     }
 
 public:
