@@ -102,6 +102,15 @@ TextArgs TextArguments(int kind, int dataCount) {
         default: return dataCount > 0 ? TextArgs{1, 2} : TextArgs{1, 1};
     }
 }
+// Kinds a day's play can always do again: taps, broadcasts (on a platform), draws, investment
+// levels, anchor level-ups and gifts, and the login. Every other kind is a goal reached once
+// (levels, unlocks, owned things) or one the business runs out of (hires stop at the staff caps),
+// so a daily mission of it stops being doable.
+bool RepeatsEveryDay(int kind) {
+    return kind == 3 || kind == 5 || kind == FinishLevelLive || kind == 18 || kind == 20 || kind == 21 || kind == 22 ||
+           kind == DailyLogin;
+}
+constexpr int ScoutTimes = 18;
 // Kinds that name a building and read its own state as their history value.
 bool ReadsBuildingState(int kind) {
     return kind == UnlockTargetBuilding || kind == HireStaffInTargetBuilding || kind == SendingAnchorToTargetBuilding ||
@@ -1249,6 +1258,20 @@ void RuleMissionReferences(const ContentSet& c, Diags& d) {
     for (const auto& row : c.SevenDayActivityMission.rows) {
         if (row.Days < 1 || row.Days > 7) Report(d, c.SevenDayActivityMission, row, "the activity days are 1 to 7");
     }
+    // A daily mission must stay doable on every day of a long game, and a day's draws must be
+    // paid by the day's own tickets (the daily missions' and the track's; ads and the shop are
+    // not every player's).
+    const long dailyTickets = PointsOf(c.DailyMission, Item::CardTicket) + PointsOf(c.DailyMissionProgressReward, Item::CardTicket);
+    for (const auto& row : c.DailyMission.rows) {
+        const int kind = static_cast<int>(row.Mission.UnifyMissionType);
+        if (!Mission::Kinds.count(kind)) continue;  // refused above
+        if (!Mission::RepeatsEveryDay(kind)) {
+            Report(d, c.DailyMission, row, "mission kind " + Str(kind) + " is a goal reached once or runs out; a daily mission of it stops being doable");
+        } else if (kind == Mission::ScoutTimes && row.Mission.MissionTarget > dailyTickets) {
+            Report(d, c.DailyMission, row, "asks for " + Str(row.Mission.MissionTarget) + " draws; the day's missions and track give " +
+                                               std::to_string(dailyTickets) + " tickets");
+        }
+    }
     // Point tracks: the last node must be reachable with the points the missions grant.
     long daily = PointsOf(c.DailyMission, Item::DailyMissionPoint);
     for (const auto& row : c.DailyMissionProgressReward.rows) {
@@ -1795,6 +1818,12 @@ void RuleEconomy(const ContentSet& c, Diags& d) {
             Report(d, c.UserLevel, row, "needs a profit of " + std::to_string(row.ProfitToUnlock) +
                                             " per second; with at most " + Str(staff) + " staff the buildings earn " +
                                             std::to_string(best));
+        } else if (row.ProfitToUnlock > best / 4 * 3) {
+            // Reachable only with every building and the head office at their tops: a player
+            // short of one level anywhere could never pass it.
+            Report(d, c.UserLevel, row, "needs a profit of " + std::to_string(row.ProfitToUnlock) +
+                                            " per second, more than three quarters of the " + std::to_string(best) +
+                                            " the buildings earn at their best with " + Str(staff) + " staff: no margin");
         }
         if (row.FansToUnlock <= 0 && row.ProfitToUnlock <= 0) {
             Report(d, c.UserLevel, row, "a level below the last needs a fans or profit requirement");

@@ -359,6 +359,28 @@ TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
         {"economy",
          [](ContentSet& c) { c.UserLevel.rows[11].ProfitToUnlock = 999999999999; }, "UserLevel.txt",
          "the buildings earn"},
+        {"economy",  // reachable only with everything at its top
+         [](ContentSet& c) {
+             const std::int64_t p = c.UserLevel.rows[13].ProfitToUnlock;
+             c.UserLevel.rows[13].ProfitToUnlock = p * 2;
+         },
+         "UserLevel.txt", "no margin"},
+        {"missions",  // hires stop once every building is at its staff cap
+         [](ContentSet& c) {
+             c.DailyMission.rows[3].Mission.UnifyMissionType = static_cast<UnifyMissionType>(23);
+             c.DailyMission.rows[3].Mission.MissionTarget = 10;
+         },
+         "DailyMission.txt", "stops being doable"},
+        {"missions",  // a level, once reached, is never reached again
+         [](ContentSet& c) { c.DailyMission.rows[3].Mission.UnifyMissionType = static_cast<UnifyMissionType>(9); },
+         "DailyMission.txt", "stops being doable"},
+        {"missions",  // more draws than the day's tickets
+         [](ContentSet& c) {
+             for (auto& row : c.DailyMission.rows) {
+                 if (static_cast<int>(row.Mission.UnifyMissionType) == 18) row.Mission.MissionTarget = 2;
+             }
+         },
+         "DailyMission.txt", "the day's missions and track give 1 tickets"},
         {"economy", [](ContentSet& c) { RetypeAllRewards(c, 5, 3); },
          "GameItem.txt", "pays for head office upgrades but no reward gives it"},
     };
