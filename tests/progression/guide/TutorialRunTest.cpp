@@ -224,6 +224,8 @@ struct QuitPoint {
     const char* resumesIn;
     int32_t resumedGuide;
 };
+// gtest names the case by its quit point instead of dumping the struct's bytes.
+void PrintTo(const QuitPoint& q, std::ostream* os) { *os << q.name; }
 
 class TutorialQuitTest : public TutorialRunTest, public ::testing::WithParamInterface<QuitPoint> {};
 
