@@ -1696,6 +1696,14 @@ void RuleSpriteAtlases(const ContentSet& c, Diags& d) {
     // The broadcast's gift cards show the gift a viewer sends.
     const auto& liveGifts = c.Get<DRLiveGift>();
     for (const auto& row : liveGifts.rows) need(liveGifts, row, AtlasID::LiveIcon, "gift_" + Str(row.Id), "gift card icon");
+    // The unlock popup shows the function's icon.
+    const auto& functions = c.Get<DRUnifyFunctionUnlock>();
+    for (const auto& row : functions.rows) {
+        if (ItemSprites::FunctionName(row.Id).empty())
+            Report(d, functions, row, "function " + Str(row.Id) + " has no name, so no icon");
+        else
+            need(functions, row, AtlasID::FunctionIcon, ItemSprites::FunctionIcon(row.Id), "function icon");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
