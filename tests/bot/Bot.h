@@ -116,7 +116,7 @@ private:
     int64_t _loginCount = 0;
     int _rollOvers = 0;
     std::string _rollOverFault;
-    int64_t _sessionStartDay = -1;
+    int64_t _sessionStartMs = 0;
     double _lastLiveTime = 0.0;  // game time of the last clickable widget or change
     GameView _last;
     bool _hasLast = false;

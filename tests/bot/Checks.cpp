@@ -111,7 +111,7 @@ void Checks::BeginSession(const Platform::PrefEntries& loaded, bool afterKill) {
     _longestDirty = 0.0;
     _loaded = Platform::StoreFormat::Encode(loaded);
     _loginCount = StoredLong(loaded, Constant::Setting::KEY_LOGIN_Num);
-    _sessionStartDay = -1;
+    _sessionStartMs = Platform::Host::Current()->NowUnixMs() / 1000 * 1000;
     _lastLiveTime = Platform::Host::Current()->Time().time;
     // After a kill the game knows only what the disk kept: a roll-over lost with the rest of
     // the session is run again, rightly.
@@ -155,10 +155,17 @@ std::string Checks::RollOverFault(int64_t nowMs) {
             ++_rollOvers;
         }
     }
-    if (_rolledDay < 0) return {};
+    // Until the game has logged in this session, its day is not begun.
+    const Platform::PreferenceStore* store = GameEntry::Preferences;
+    if (_rolledDay < 0 || !store || StoredLong(store->Entries(), Constant::Setting::KEY_LOGIN_TIME) * 1000 < _sessionStartMs)
+        return {};
     const int64_t day = LocalDay(nowMs);
     if (day > _rolledDay && LocalDay(nowMs - static_cast<int64_t>(kRollOverSeconds * 1000)) == day)
-        return fmt::format("no day roll-over ran for local day {} (the last ran for day {})", day, _rolledDay);
+        return fmt::format("no day roll-over ran for local day {} (the last ran for day {}; days logged in {}, last login "
+                           "{}, last logout {})",
+                           day, _rolledDay, StoredLong(store->Entries(), Constant::Setting::KEY_LOGIN_Num),
+                           StoredLong(store->Entries(), Constant::Setting::KEY_LOGIN_TIME),
+                           StoredLong(store->Entries(), Constant::Setting::KEY_LOING_OUT_TIME));
     return {};
 }
 

@@ -107,6 +107,7 @@ void TimeHelper::Login() {
 
     SetNextDayTimer();
     OfflineSecond = lastSeen ? SaturatingDifference(now, *lastSeen) : 0;
+    LoggedIn = true;
 
     Platform::Timers* timers = HostTimers();
     if (!timers) return;
@@ -121,7 +122,7 @@ void TimeHelper::LoginOut() {
     // Before the clock has started it reads 0, and a logout of 0 would make the next start on the
     // same day a new day with six hours away. A lower time than the stored one would do the same
     // in part: the last sight only moves forward.
-    if (!TimeManager::Init) return;
+    if (!TimeManager::Init || !LoggedIn) return;
     const int64_t now = NowTimeStampS();
     if (now <= 0) return;
     const std::optional<int64_t> stored = StoredSeconds(Key::KEY_LOING_OUT_TIME);
@@ -186,6 +187,7 @@ void TimeHelper::OnNextWeekCome() {
 
 void TimeHelper::ResetRunState() {
     OfflineSecond = 0;
+    LoggedIn = false;
     NextDayTimer = {};
     OnlineTimer = {};
     TimeUtils::NextDayTimeStamp = 0;
