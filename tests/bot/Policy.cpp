@@ -99,6 +99,8 @@ std::vector<Action> Policy::Candidates(UiDriver& driver) const {
                     words += " " + Lower(d->widgets[j].text);
                     break;
                 }
+            // Pools hold the templates of list cells, never shown.
+            if (w.path.rfind("Pool/", 0) == 0 || w.path.find("/Pool/") != std::string::npos) continue;
             if (Avoided(Lower(formName)) || Avoided(words)) continue;
             Action a;
             a.formId = formId;

@@ -140,6 +140,7 @@ private:
                 Log(action->kind, action->label + (r ? "" : " - " + r.reason));
                 driver.Wait(_policy.Uniform(0.3, 1.2));
                 const std::string after = Look(driver);
+                if (_options.verbose) std::cerr << "  forms " << after << "\n";
                 changed = after != before;
                 if (!r || !changed) _policy.Futile(*action);
                 before = after;
