@@ -211,7 +211,17 @@ std::string Checks::EndSession(bool killed, const Platform::PrefEntries& onDisk)
                                  EventManager::EventDelegate::Bind(this, &Checks::OnNextDay));
     const std::string disk = Platform::StoreFormat::Encode(onDisk);
     if (!killed) {
-        if (disk != _lastSeen) return "after a clean quit the next start does not find what the game held at the quit";
+        if (disk != _lastSeen) {
+            const Platform::PrefEntries held = Platform::StoreFormat::Decode(_lastSeen).entries;
+            std::string keys;
+            for (const auto& [key, value] : held) {
+                const auto it = onDisk.find(key);
+                if (it == onDisk.end() || it->second != value) keys += " " + key;
+            }
+            for (const auto& [key, value] : onDisk)
+                if (!held.count(key)) keys += " " + key + " (not held)";
+            return "after a clean quit the next start does not find what the game held at the quit:" + keys;
+        }
         return {};
     }
     _logWatched = false;

@@ -103,7 +103,11 @@ private:
         App::GameDriver driver;
         driver.preferenceFileSystem = _memoryDisk;
         const int kill = _memoryDisk && _policy.Chance(0.5);
-        driver.play = [&](UiDriver& ui) { return Play(ui, kill); };
+        driver.play = [&](UiDriver& ui) {
+            const int code = Play(ui, kill);
+            driver.endAbruptly = kill;
+            return code;
+        };
         std::ostringstream out, err;
         const int handler = host.AddPhaseHandler(Platform::FramePhase::EndOfFrame,
                                                  [&] { _checks.EndOfFrame(host.Time().time); });
@@ -114,6 +118,8 @@ private:
             Fault(std::string("uncaught exception: ") + e.what());
         }
         host.RemovePhaseHandler(handler);
+        if (_options.verbose && _memoryDisk)
+            for (const std::string& path : _memoryDisk->Paths()) std::cerr << "  on the disk: " << path << "\n";
         const SessionEnd end{host.NowUnixMs(), driver.endAbruptly};
         _playSeconds += host.Time().time;
         _days = static_cast<double>(end.clockMs - kFirstStartMs) / (kDay * 1000.0);
