@@ -48,6 +48,7 @@ const std::map<std::string_view, Syntax>& Syntaxes() {
         {"clipboard", {CommandKind::Clipboard, {}, true}},
         {"ad", {CommandKind::Ad, {"next-load|next-show", "OUTCOME"}}},
         {"wait-net", {CommandKind::WaitNet, {"SECONDS"}}},
+        {"play", {CommandKind::Play, {"FILE"}}},
         {"help", {CommandKind::Help, {}}},
         {"quit", {CommandKind::Quit, {}}},
     };
@@ -198,7 +199,7 @@ ParsedLine ParseCommandLine(std::string_view line) {
             cmd.formId = *id;
         } else if (a == "TAG") {
             cmd.target = word;
-        } else if (a == "NAME" || a == "GROUP") {
+        } else if (a == "NAME" || a == "GROUP" || a == "FILE") {
             cmd.text = word;
         } else if (a == "on|off") {
             if (word != "on" && word != "off") {
@@ -285,6 +286,8 @@ std::string CommandHelp() {
          "watched|closed-early|fail|no-fill how the next rewarded video ends (no-fill: none is loaded).\n"
          "wait-net SECONDS plays on at the pace of real time until no HTTP request is pending, failing\n"
          "after SECONDS of real time.\n"
+         "play FILE (in a script file only) runs the commands of another .txt file under tests/scripts,\n"
+         "named relative to the playing script's folder; a played file cannot play another.\n"
          "One command moves at most 30 days of game time.\n";
     return h;
 }

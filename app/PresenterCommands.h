@@ -25,6 +25,9 @@
 //   pause SECONDS                 the app goes to the background for SECONDS and comes back
 //   clipboard [TEXT]              sets the device clipboard to TEXT (the rest of the line), or
 //                                 prints what it holds
+//   play FILE                     (scripts only) runs the commands of FILE, a .txt file under
+//                                 tests/scripts named relative to the playing script's folder; a
+//                                 played file cannot play another
 //   help | quit
 // FORM may also be `scene`: the loaded scenes' world (the business map), whose nodes a TAG names
 // by their path from the scene's root, as `show scene` lists them.
@@ -63,6 +66,7 @@ enum class CommandKind {
     Clipboard,
     Ad,
     WaitNet,
+    Play,
     Help,
     Quit,
 };
@@ -71,7 +75,7 @@ struct Command {
     CommandKind kind = CommandKind::Help;
     int32_t formId = 0;
     std::string target;  // tag or node path
-    std::string text;    // type / expect-text / expect-state
+    std::string text;    // type / expect-text / expect-state / play
     bool on = false;     // toggle; clipboard: a text was given
     double number = 0;   // seconds, slider value
     int64_t frames = 0;  // step

@@ -1,10 +1,11 @@
 #include "ScriptRunner.h"
 
-#include "progression/guide/GuideManager.h"
-
 #include <fmt/core.h>
 
+#include <filesystem>
+#include <fstream>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -309,6 +310,9 @@ CommandOutcome CommandRunner::Run(const Command& c) {
             if (r == CommandOutcome::Ok) _out << "no request pending\n";
             return r;
         }
+        case CommandKind::Play:
+            // A played file is named relative to a script's folder: RunScript plays it.
+            return Fail("play runs only in a script file (--script)");
         case CommandKind::Help:
             _out << CommandHelp();
             return CommandOutcome::Ok;
@@ -326,36 +330,103 @@ CommandOutcome CommandRunner::ExecuteLine(std::string_view line) {
     return Execute(*p.command);
 }
 
-int RunScript(UiDriver& driver, std::istream& script, std::ostream& out, std::string_view scriptName) {
-    CommandRunner runner(driver, out);
+namespace {
+
+namespace fs = std::filesystem;
+
+// A played file must be a script of the checked-in set: a .txt file inside a tests/scripts folder.
+bool InsideScriptsFolder(const fs::path& file) {
+    for (fs::path at = file.parent_path(); at.has_relative_path(); at = at.parent_path())
+        if (at.filename() == "scripts" && at.parent_path().filename() == "tests") return true;
+    return false;
+}
+
+// `file` as named by the script `from` (relative to its folder), or none with the reason.
+std::optional<fs::path> PlayedPath(std::string_view from, const std::string& file, std::string& error) {
+    const fs::path named(file);
+    if (named.empty() || named.is_absolute()) {
+        error = "play takes a path relative to the playing script's folder, not '" + file + "'";
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(fs::path(from), ec).parent_path() / named, ec);
+    if (ec || !fs::is_regular_file(resolved, ec)) {
+        error = "play: there is no script " + file;
+        return std::nullopt;
+    }
+    if (resolved.extension() != ".txt" || !InsideScriptsFolder(resolved)) {
+        error = "play: " + file + " is not a .txt script inside tests/scripts";
+        return std::nullopt;
+    }
+    return resolved;
+}
+
+// What running a file's lines came to.
+enum class LinesEnd { Done, Passed, Failed };
+
+LinesEnd RunLines(UiDriver& driver, CommandRunner& runner, std::istream& script, std::ostream& out,
+                  std::string_view scriptName, std::string_view playedFrom) {
     std::string line;
     int number = 0;
+    // Where a stop is reported: the line, and for a played file the line that played it.
+    auto at = [&](int n) {
+        std::string where = fmt::format("{}:{}", scriptName, n);
+        if (!playedFrom.empty()) where += fmt::format(" (played from {})", playedFrom);
+        return where;
+    };
     while (std::getline(script, line)) {
         ++number;
         ParsedLine p = ParseCommandLine(line);
         if (!p.error.empty()) {
-            out << fmt::format("{}:{}: {}\nFAILED: {}\n", scriptName, number, Printable(line), Printable(p.error));
-            return 1;
+            out << fmt::format("{}: {}\nFAILED: {}\n", at(number), Printable(line), Printable(p.error));
+            return LinesEnd::Failed;
         }
         if (!p.command) continue;
         out << "> " << Printable(line) << "\n";
+        if (p.command->kind == CommandKind::Play) {
+            std::string error;
+            std::optional<fs::path> file;
+            if (!playedFrom.empty()) error = "play: a played script cannot play another (one level only)";
+            else file = PlayedPath(scriptName, p.command->text, error);
+            std::ifstream played;
+            if (file) {
+                played.open(*file);
+                if (!played) error = "play: cannot read " + p.command->text;
+            }
+            if (!error.empty()) {
+                out << "FAILED: " << Printable(error) << "\n" << at(number) << ": the script stops here\n";
+                return LinesEnd::Failed;
+            }
+            const std::string name = (fs::path(scriptName).parent_path() / p.command->text).lexically_normal().string();
+            const LinesEnd r = RunLines(driver, runner, played, out, name, at(number));
+            if (r != LinesEnd::Done) return r;
+            out << "played " << Printable(p.command->text) << "\n";
+            continue;
+        }
         const CommandOutcome r = runner.Execute(*p.command);
-        if (r == CommandOutcome::Quit) return 0;
+        if (r == CommandOutcome::Quit) return LinesEnd::Passed;
         if (std::string why = runner.EndReason(); !why.empty()) {
             // The game asked to quit (its exit dialog): the script ends as with `quit`.
             if (!driver.StopAsked()) {
-                out << fmt::format("{}:{}: {}; the script ends here\n", scriptName, number, why);
-                return 0;
+                out << fmt::format("{}: {}; the script ends here\n", at(number), why);
+                return LinesEnd::Passed;
             }
-            out << fmt::format("{}:{}: stopped ({}); the script ends here\n", scriptName, number, why);
-            return 1;
+            out << fmt::format("{}: stopped ({}); the script ends here\n", at(number), why);
+            return LinesEnd::Failed;
         }
         if (r == CommandOutcome::Failed) {
-            out << fmt::format("{}:{}: the script stops here\n", scriptName, number);
-            return 1;
+            out << fmt::format("{}: the script stops here\n", at(number));
+            return LinesEnd::Failed;
         }
     }
-    return 0;
+    return LinesEnd::Done;
+}
+
+}  // namespace
+
+int RunScript(UiDriver& driver, std::istream& script, std::ostream& out, std::string_view scriptName) {
+    CommandRunner runner(driver, out);
+    return RunLines(driver, runner, script, out, scriptName, {}) == LinesEnd::Failed ? 1 : 0;
 }
 
 int RunTextShell(UiDriver& driver, std::istream& in, std::ostream& out) {

@@ -44,7 +44,10 @@ private:
 };
 
 // Every line of `script` in order; stops at the first failure. Returns the exit code: 0 (also
-// when the game asked to quit), 1 at a failure or when a stop cut the script short.
+// when the game asked to quit), 1 at a failure or when a stop cut the script short. A line
+// `play FILE` runs FILE's lines in its place: FILE is named relative to the folder of
+// `scriptName` (the script's path) and must be a .txt file inside a tests/scripts folder; a
+// played file's `play` lines are refused (one level only), its header is a comment like any.
 int RunScript(UiDriver& driver, std::istream& script, std::ostream& out, std::string_view scriptName);
 // The interactive loop: prompt, read, run, until quit, a stop, the game quitting or the end of
 // input. Returns 0.

@@ -1315,6 +1315,12 @@ void RuleGuideAndPlotReferences(const ContentSet& c, Diags& d) {
         if (!guide || guide->GuideType != 1) Report(d, c.FingerGuide, row, "no finger step of this id");
         if (row.HigtLightTargetPath.empty()) Report(d, c.FingerGuide, row, "a finger step needs a target");
         CheckGuideRoot(c, d, c.FingerGuide, row);
+        // The step looks its form up when it shows: waiting for another form shows it too early.
+        int form = 0;
+        if (guide && row.SceneName == "UI" && ParseInt(row.RootName, form) && guide->WaitUIOpenType != form) {
+            Report(d, c.FingerGuide, row, "the step points into form " + row.RootName + " but waits for form " +
+                                              Str(guide->WaitUIOpenType));
+        }
     }
     for (const auto& row : c.DialogGuide.rows) {
         const DRGuide* guide = c.Guide.Find(row.Id);

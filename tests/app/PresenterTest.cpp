@@ -1,7 +1,11 @@
 // The text presenter: its command language, and scripts run against test forms.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "PresenterCommands.h"
@@ -198,6 +202,61 @@ TEST_F(PresenterScriptTest, TheFirstFailureStopsTheScript) {
         EXPECT_NE(out.str().find(c.says), std::string::npos) << out.str();
         EXPECT_LT(Frame() - before, 100) << "the lines after the failure must not run";
     }
+}
+
+// `play FILE` runs another checked-in script in place of its line, one level deep.
+TEST_F(PresenterScriptTest, AScriptPlaysAnotherScriptOfTheCheckedInSetOneLevelDeep) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "agency-play-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root(pattern);
+    const fs::path scripts = root / "tests" / "scripts";
+    fs::create_directories(scripts / "common");
+    fs::create_directories(root / "other");
+    auto write = [](const fs::path& p, const std::string& text) { std::ofstream(p) << text; };
+    // A played file's header is only a comment.
+    write(scripts / "common" / "part.txt", "# agency: --seed 9 --clock 1 --tz 0\nstep 3\nexpect-form UIMainForm\n");
+    write(scripts / "common" / "failing.txt", "step 1\nexpect-form SettingUI\nstep 40\n");
+    write(scripts / "common" / "nested.txt", "step 1\nplay part.txt\nstep 40\n");
+    write(scripts / "self.txt", "play self.txt\n");
+    write(scripts / "notes.md", "step 40\n");
+    write(root / "other" / "outside.txt", "step 40\n");
+    UIComponentExtend::OpenUIForm(*ui, 10005);
+    StepFrames(1);
+
+    struct Case {
+        const char* line;
+        int exitCode;
+        int frames;  // moved by the whole script, the line after the play included (1 frame)
+        const char* says;
+    };
+    const Case cases[] = {
+        {"play common/part.txt", 0, 4, "played common/part.txt"},
+        {"play common/failing.txt", 1, 1,
+         "common/failing.txt:2 (played from " /* the including line follows */},
+        {"play common/nested.txt", 1, 1, "a played script cannot play another (one level only)"},
+        {"play self.txt", 1, 0, "a played script cannot play another"},
+        {"play common/missing.txt", 1, 0, "there is no script common/missing.txt"},
+        {"play notes.md", 1, 0, "notes.md is not a .txt script inside tests/scripts"},
+        {"play ../../other/outside.txt", 1, 0, "is not a .txt script inside tests/scripts"},
+        {"play /etc/hostname", 1, 0, "play takes a path relative to the playing script's folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::istringstream in(std::string(c.line) + "\nstep 1\n");
+        out.str("");
+        const int64_t before = Frame();
+        EXPECT_EQ(RunScript(*driver, in, out, (scripts / "top.txt").string()), c.exitCode);
+        EXPECT_NE(out.str().find(c.says), std::string::npos) << out.str();
+        EXPECT_EQ(Frame() - before, c.frames) << "a failure stops the played file and the playing one";
+    }
+    // Outside a script there is no folder to name a file from.
+    std::istringstream shell("play common/part.txt\nquit\n");
+    out.str("");
+    RunTextShell(*driver, shell, out);
+    EXPECT_NE(out.str().find("FAILED: play runs only in a script file"), std::string::npos) << out.str();
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 
 TEST_F(PresenterScriptTest, TheShellGoesOnAfterAFailure) {

@@ -10,6 +10,7 @@
 #include "core/data/ProxyManager.h"
 #include "core/framework/RedPointSystem.h"
 #include "core/states/GameStateManager.h"
+#include "core/states/GameStateServices.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIBuild.h"
@@ -130,9 +131,15 @@ void AnchorDataShowPanel::CirculateNode::CustomSpawnNode() {
 void AnchorDataShowPanel::Init() {
     AnchorProxy* roster = ProxyManager::AnchorProxy();
     if (!roster || !scroll || !pool) return;
-    // The first-run anchor guide narrows the list to the owned anchors; there is no such guide
-    // yet, so the list always holds every anchor.
-    _rows = roster->GetAllSortAnchorDataByRatity();
+    // The guide to the first broadcast points at the first card: the list holds only the
+    // signed anchors then, in roster order.
+    if (GameStateServices::RunningGuideId() == AnchorDataShowUI::ChangeToGameStateLiveGuide) {
+        _rows.clear();
+        for (AnchorData* anchor : roster->GetAllUnlockAnchorDataList())
+            if (const DRAnchor* row = anchor->GetDRAnchor()) _rows.push_back(row);
+    } else {
+        _rows = roster->GetAllSortAnchorDataByRatity();
+    }
     scroll->DeSpawn();
     AnchorDataShowPanel* self = this;
     CircleScrollRectUtility::InitData<AnchorDataShowUICell, CirculateNode, const DRAnchor*>(
@@ -156,8 +163,13 @@ std::vector<AnchorDataShowUICell*> AnchorDataShowPanel::Cells() const {
 
 void AnchorDataShowUI::OnOpen(const std::any& userData) {
     UGuiForm::OnOpen(userData);
-    // The start-up draw guide's mark is consumed by the first open after it.
-    if (AnchorProxy* roster = ProxyManager::AnchorProxy()) roster->IsGuiding = false;
+    // The start-up draw guide's mark is consumed by the first open after it: the anchors it
+    // signed are here, and the guide to the first broadcast begins.
+    AnchorProxy* roster = ProxyManager::AnchorProxy();
+    if (roster && roster->IsGuiding) {
+        roster->IsGuiding = false;
+        GameStateServices::Guide(ChangeToGameStateLiveGuide);
+    }
     if (panel) panel->Init();
 }
 

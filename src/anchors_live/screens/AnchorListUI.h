@@ -96,6 +96,9 @@ private:
 class AnchorDataShowUI : public UGuiForm {
 public:
     static constexpr std::string_view AssetPath = "Assets/GameAsset/Prefabs/UI/Anchor/AnchorDataShowUI#10401.prefab";
+    // The guide that leads from the first signed anchors to the first broadcast; while it runs
+    // the list holds only the signed anchors.
+    static constexpr std::int32_t ChangeToGameStateLiveGuide = 8;
 
     AnchorDataShowPanel* panel = nullptr;
 
