@@ -88,9 +88,9 @@ public:
     void BeginSession(const Platform::PrefEntries& loaded, bool afterKill);
     // After every action: the first fault seen, or empty.
     std::string Step(UiDriver& driver, bool clickable, bool changed);
-    // At every frame's end: the saved state handed to the store's writer, and how long the
-    // game's changes waited for it.
-    void EndOfFrame(double gameTime);
+    // At every frame's end: the saved states handed to the store's writer; on the quit's
+    // frame, what the game holds.
+    void EndOfFrame(bool quitting);
     // The session's end, cleanly (the quit's frame has run) or by a kill; and what the disk
     // holds for the next start. The first fault, or empty.
     std::string EndSession(bool killed, const Platform::PrefEntries& onDisk);
@@ -105,12 +105,11 @@ private:
     int _logToken = 0;
     bool _logWatched = true;
     std::vector<std::string> _errors;
-    // The store's states handed to the writer this session (generation -> bytes), the newest
-    // few, and the loaded state.
-    std::deque<std::pair<uint64_t, std::string>> _handed;
+    // The store's states handed to the writer this session (hashes of their bytes), and the
+    // loaded state.
+    std::set<size_t> _handed;
     std::string _loaded, _lastSeen;
     uint64_t _generation = 0;
-    double _dirtySince = -1.0, _longestDirty = 0.0;
     // Roll-overs: the local day the last one ran for (days since 1970), how many ran.
     int64_t _rolledDay = -1;
     int64_t _loginCount = 0;

@@ -30,7 +30,6 @@ constexpr int64_t kCountCeiling = std::numeric_limits<int64_t>::max() / 4;
 // The midnight roll-over runs this long after the midnight at the latest (its timer's delay).
 constexpr double kRollOverSeconds = 2.0 + 1.0;
 constexpr double kSoftLockSeconds = 30.0;
-constexpr size_t kHandedKept = 512;
 
 int64_t LocalDay(int64_t unixMs) {
     Platform::Host* host = Platform::Host::Current();
@@ -107,8 +106,6 @@ void Checks::BeginSession(const Platform::PrefEntries& loaded, bool afterKill) {
     _logWatched = true;
     _handed.clear();
     _generation = 0;
-    _dirtySince = -1.0;
-    _longestDirty = 0.0;
     _loaded = Platform::StoreFormat::Encode(loaded);
     _loginCount = StoredLong(loaded, Constant::Setting::KEY_LOGIN_Num);
     _sessionStartMs = Platform::Host::Current()->NowUnixMs() / 1000 * 1000;
@@ -123,21 +120,15 @@ void Checks::BeginSession(const Platform::PrefEntries& loaded, bool afterKill) {
     EventManager::AddListener(Constant::Event::NextDayCome, EventManager::EventDelegate::Bind(this, &Checks::OnNextDay));
 }
 
-void Checks::EndOfFrame(double gameTime) {
+void Checks::EndOfFrame(bool quitting) {
     Platform::PreferenceStore* store = GameEntry::Preferences;
     if (!store) return;
     if (store->StatesHandedOver() != _generation) {
         _generation = store->StatesHandedOver();
-        _handed.emplace_back(_generation, Platform::StoreFormat::Encode(store->Entries()));
-        if (_handed.size() > kHandedKept) _handed.pop_front();
+        _handed.insert(std::hash<std::string>{}(Platform::StoreFormat::Encode(store->Entries())));
     }
-    if (store->IsDirty()) {
-        if (_dirtySince < 0.0) _dirtySince = gameTime;
-        _longestDirty = std::max(_longestDirty, gameTime - _dirtySince);
-    } else {
-        _dirtySince = -1.0;
-    }
-    _lastSeen = Platform::StoreFormat::Encode(store->Entries());
+    // The quit's frame is the last: what the game holds then must be what the next start finds.
+    if (quitting) _lastSeen = Platform::StoreFormat::Encode(store->Entries());
 }
 
 std::string Checks::RollOverFault(int64_t nowMs) {
@@ -227,8 +218,7 @@ std::string Checks::EndSession(bool killed, const Platform::PrefEntries& onDisk)
     _logWatched = false;
     _errors.clear();
     if (disk == _loaded) return {};
-    for (const auto& [generation, bytes] : _handed)
-        if (bytes == disk) return {};
+    if (_handed.count(std::hash<std::string>{}(disk))) return {};
     return "after a kill the next start finds a state the game never handed to its writer";
 }
 

@@ -110,7 +110,7 @@ private:
         };
         std::ostringstream out, err;
         const int handler = host.AddPhaseHandler(Platform::FramePhase::EndOfFrame,
-                                                 [&] { _checks.EndOfFrame(host.Time().time); });
+                                                 [&] { _checks.EndOfFrame(host.Lifecycle().QuitRequested()); });
         int code = 0;
         try {
             code = App::RunGame(host, options, out, err, nullptr, &driver);

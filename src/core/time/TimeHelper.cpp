@@ -105,9 +105,9 @@ void TimeHelper::Login() {
     }
     CUtility::SetLong(Key::KEY_LOGIN_Day_FIRST, weekFirst);
 
+    LoggedIn = true;
     SetNextDayTimer();
     OfflineSecond = lastSeen ? SaturatingDifference(now, *lastSeen) : 0;
-    LoggedIn = true;
 
     Platform::Timers* timers = HostTimers();
     if (!timers) return;
@@ -131,6 +131,9 @@ void TimeHelper::LoginOut() {
 }
 
 void TimeHelper::SetNextDayTimer() {
+    // The midnight timer is the logged-in run's: a resume during the boot re-arming it would roll
+    // the day over once there and once more at the login.
+    if (!LoggedIn) return;
     const int64_t previous = TimeUtils::NextDayTimeStamp;
     Platform::Timers* timers = HostTimers();
     if (timers && NextDayTimer) timers->Cancel(NextDayTimer);

@@ -45,8 +45,9 @@ public:
     static inline Platform::TimerId NextDayTimer{};
     // The looped online-time timer, once logged in.
     static inline Platform::TimerId OnlineTimer{};
-    // This run has logged in. Until then a pause or quit stores no logout: a logout of today
-    // stored during the boot would hide from the login that a new day has begun.
+    // This run has logged in. Until then a pause or quit stores no logout (a logout of today
+    // stored during the boot would hide from the login that a new day has begun) and no
+    // midnight timer is armed (the login begins the day itself).
     static inline bool LoggedIn = false;
 
     // Where the popup queue plugs its new-day popups in (its NextDayOpenUI). A midnight
@@ -71,7 +72,7 @@ public:
     static void LoginOut();
 
     // Arms the midnight timer for the next local midnight, or runs the roll-over at once when
-    // the midnight the previous timer waited for has passed.
+    // the midnight the previous timer waited for has passed; nothing before the login.
     static void SetNextDayTimer();
     // The roll-over at midnight: clear the day, NextDayCome, week check, new-day popups, re-arm.
     static void OnNextDayCome();

@@ -400,6 +400,25 @@ TEST_F(TimeLoginTest, APauseBeforeTheLoginStoresNoLogoutAndTheNewDayStillBegins)
     EXPECT_EQ(StoredLong(Key::KEY_LOING_OUT_TIME), TimeHelper::NowTimeStampS() - 60);
 }
 
+// The boot is away in the background across midnight, before the login: the resume used to arm
+// the midnight timer and roll the day over there, and the login rolled it over a second time.
+TEST_F(TimeLoginTest, APauseBeforeTheLoginAcrossMidnightRollsTheDayOverOnce) {
+    const auto zone = Utc();
+    const int64_t lastRun = LocalS("2025-01-01 20:00:00", *zone);
+    Launch(zone, LocalMs("2025-01-01 23:40:00", *zone));
+    settings->SetString(Key::KEY_LOING_OUT_TIME, std::to_string(lastRun));
+    settings->SetString(Key::KEY_LOGIN_Num, "1");
+    BootAndLogin([&] {
+        BackgroundFor(600.0);  // 23:50
+        StepFrames(3);         // the resume's clock refresh
+        BackgroundFor(1200.0);  // past midnight
+        StepFrames(3);
+    });
+    RunFor(5.0);
+    EXPECT_EQ(StoredLong(Key::KEY_LOGIN_Num), 2);
+    EXPECT_EQ(log.Joined(), "clear daily-login week? week= week?") << "one roll-over, at the login";
+}
+
 // Offline seconds from stored times anywhere in the int64 range hold at its ends.
 TEST_F(TimeLoginTest, OfflineSecondsFromAnEditedSaveHoldAtTheInt64Ends) {
     const auto zone = Utc();
