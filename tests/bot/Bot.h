@@ -34,6 +34,8 @@ struct BotOptions {
     bool untilTopLevel = false;
     // Sessions end abruptly (no quit, no drain) half of the time, on a crash-simulating disk.
     bool abruptEnds = false;
+    // The most actions one session takes (each session takes a random number up to this).
+    int sessionActions = 400;
     std::string assetsDir;  // the build's when empty
     bool verbose = false;
 };
@@ -55,6 +57,8 @@ public:
     explicit Policy(uint64_t seed) : _random(seed) {}
     // The next press, or none when nothing is worth pressing.
     std::optional<Action> Choose(UiDriver& driver);
+    // The last Choose saw something that could be pressed (whether it chose to or not).
+    bool SawClickable() const { return _sawClickable; }
     // The press did nothing visible: it is tried less for a while.
     void Futile(const Action& action);
     std::mt19937_64& Random() { return _random; }
@@ -65,6 +69,7 @@ private:
     std::vector<Action> Candidates(UiDriver& driver) const;
     std::mt19937_64 _random;
     std::map<std::string, int> _futile;  // key -> actions left with a lowered weight
+    bool _sawClickable = false;
 };
 
 // A snapshot of what the player owns and has reached.

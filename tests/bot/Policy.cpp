@@ -114,6 +114,8 @@ std::vector<Action> Policy::Candidates(UiDriver& driver) const {
                     a.weight = w.kind == WidgetKind::Toggle ? 2.0 : r.weight;
                     break;
                 }
+            // Tags and tips only explain themselves.
+            if (Has(Lower(w.path), {"tag", "tips", "/info"})) a.weight = 0.1;
             // The guide's own form: whatever it offers moves the guide on.
             if (formId == GuideManager::GuideFormId) {
                 a.kind = ActionKind::Guide;
@@ -135,10 +137,16 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
         a.formId = p->formId != 0 ? p->formId : UiDriver::kSceneView;
         a.target = p->buttonPath.empty() ? p->targetPath : p->buttonPath;
         a.label = std::string(p->formId != 0 ? UIFormTypeName(p->formId) : "scene") + " " + a.target + " (finger)";
+        _sawClickable = true;
         return a;
     }
     std::vector<Action> all = Candidates(driver);
+    _sawClickable = !all.empty();
     if (all.empty()) return std::nullopt;
+    // Nothing but idle presses on offer (a broadcast running, say): mostly let time pass.
+    double best = 0.0;
+    for (const Action& a : all) best = std::max(best, a.weight);
+    if (best < 2.0 && Chance(0.6)) return std::nullopt;
     double total = 0.0;
     for (Action& a : all) {
         const auto it = _futile.find(a.label);

@@ -56,6 +56,10 @@ public:
             const SessionEnd end = Session(clockMs, killed);
             if (!_fault.empty()) return Fail();
             killed = end.killed;
+            if (!_options.untilTopLevel && _days >= _options.maxDays && !_tutorialOver) {
+                Fault(fmt::format("a wall: the first player level-up has not come in {:.1f} days", _days));
+                return Fail();
+            }
             if (Finished()) break;
             // Minutes to days away, most often an hour or a few.
             const double away = std::exp(_policy.Uniform(std::log(300.0), std::log(1.5 * kDay)));
@@ -133,8 +137,9 @@ private:
 
     int Play(UiDriver& driver, bool kill) {
         driver.SetStopCheck({});
-        // This session's length in actions: a few to a few hundred.
-        const int actions = static_cast<int>(std::exp(_policy.Uniform(std::log(20.0), std::log(400.0))));
+        // This session's length in actions: a twentieth of the most to the most.
+        const double most = std::max(_options.sessionActions, 10);
+        const int actions = static_cast<int>(std::exp(_policy.Uniform(std::log(most / 20.0), std::log(most))));
         std::string before = Look(driver);
         for (int i = 0; i < actions && _fault.empty(); ++i) {
             if (driver.Host().Lifecycle().QuitRequested()) break;
@@ -162,7 +167,7 @@ private:
             const std::string after = Look(driver);
             changed = changed || after != before;
             before = after;
-            if (std::string f = _checks.Step(driver, action.has_value(), changed); !f.empty()) Fault(f);
+            if (std::string f = _checks.Step(driver, _policy.SawClickable(), changed); !f.empty()) Fault(f);
             Note(driver);
         }
         if (kill) {

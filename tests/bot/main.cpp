@@ -1,5 +1,6 @@
 // agency_bot: plays the game from a first start over simulated days and checks its invariants.
-//   agency_bot --seed N [--days D] [--max-days D] [--top] [--abrupt] [--assets DIR] [--verbose]
+//   agency_bot --seed N [--days D] [--max-days D] [--top] [--abrupt] [--session-actions N]
+//              [--assets DIR] [--verbose]
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -23,11 +24,12 @@ int main(int argc, char** argv) {
         else if (a == "--max-days") options.maxDays = std::stod(value()), maxGiven = true;
         else if (a == "--top") options.untilTopLevel = true;
         else if (a == "--abrupt") options.abruptEnds = true;
+        else if (a == "--session-actions") options.sessionActions = std::stoi(value());
         else if (a == "--assets") options.assetsDir = value();
         else if (a == "--verbose") options.verbose = true;
         else {
-            std::cerr << "usage: agency_bot --seed N [--days D] [--max-days D] [--top] [--abrupt] [--assets DIR] "
-                         "[--verbose]\n";
+            std::cerr << "usage: agency_bot --seed N [--days D] [--max-days D] [--top] [--abrupt] "
+                         "[--session-actions N] [--assets DIR] [--verbose]\n";
             return 2;
         }
     }
