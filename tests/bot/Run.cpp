@@ -56,11 +56,14 @@ public:
             const SessionEnd end = Session(clockMs, killed);
             if (!_fault.empty()) return Fail();
             killed = end.killed;
-            if (!_options.untilTopLevel && _days >= _options.maxDays && !_tutorialOver) {
-                Fault(fmt::format("a wall: the first player level-up has not come in {:.1f} days", _days));
+            if (Finished()) break;
+            if (_days >= _options.maxDays) {
+                Fault(_options.untilTopLevel
+                          ? fmt::format("a wall: the top player level is not reached in {:.1f} days (level {})", _days,
+                                        _progress.PlayerLevel())
+                          : fmt::format("a wall: the first player level-up has not come in {:.1f} days", _days));
                 return Fail();
             }
-            if (Finished()) break;
             // Minutes to days away, most often an hour or a few.
             const double away = std::exp(_policy.Uniform(std::log(300.0), std::log(1.5 * kDay)));
             clockMs = end.clockMs + static_cast<int64_t>(away * 1000.0);
@@ -78,8 +81,6 @@ private:
     };
 
     bool Finished() const {
-        if (_days >= _options.maxDays && !_options.untilTopLevel) return true;
-        if (_days >= 200.0) return true;
         if (_options.untilTopLevel) return _topLevel;
         return _days >= _options.minDays && _tutorialOver;
     }
@@ -204,6 +205,7 @@ private:
     }
 
     int Fail() {
+        std::cout << _progress.Report(_options.seed, _days, _playSeconds, _sessions);
         std::cerr << fmt::format("agency_bot: seed {} failed after {:.2f} simulated days, {} sessions: {}\n",
                                  _options.seed, _days, _sessions, _fault);
         std::cerr << "the last actions:\n";

@@ -1,6 +1,7 @@
 // agency_bot: plays the game from a first start over simulated days and checks its invariants.
 //   agency_bot --seed N [--days D] [--max-days D] [--top] [--abrupt] [--session-actions N]
 //              [--assets DIR] [--verbose]
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -34,5 +35,6 @@ int main(int argc, char** argv) {
         }
     }
     if (!maxGiven) options.maxDays = options.untilTopLevel ? 200.0 : options.minDays + 30.0;
+    options.maxDays = std::max(options.maxDays, options.minDays);
     return QXGame::Bot::RunBot(options);
 }
