@@ -8,7 +8,6 @@
 //   Progress  when each level was reached, and the actions by kind, for the report
 //   RunBot    the sessions: boot, play, quit (cleanly or abruptly), move the clock, boot again
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <optional>
 #include <random>
@@ -41,8 +40,8 @@ struct BotOptions {
     bool verbose = false;
 };
 
-enum class ActionKind { Guide, Claim, Upgrade, Hire, Broadcast, Draw, Invest, Go, Confirm, Close, Tab, Other, Back,
-                        Wait, Pause, Quit, Kill };
+enum class ActionKind { Guide, Claim, Upgrade, Hire, Broadcast, Draw, Invest, Go, Confirm, Close, Tab, Other, Wait,
+                        Pause, Quit, Kill };
 const char* ActionKindName(ActionKind kind);
 
 struct Action {
@@ -101,8 +100,6 @@ public:
     // holds for the next start. The first fault, or empty.
     std::string EndSession(bool killed, const Platform::PrefEntries& onDisk);
     void StopWatchingLog() { _logWatched = false; }
-
-    int RollOvers() const { return _rollOvers; }
 
 private:
     void OnNextDay(const CustomEventArgs*);

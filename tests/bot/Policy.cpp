@@ -68,7 +68,6 @@ const char* ActionKindName(ActionKind kind) {
         case ActionKind::Close: return "close";
         case ActionKind::Tab: return "tab";
         case ActionKind::Other: return "other";
-        case ActionKind::Back: return "back";
         case ActionKind::Wait: return "wait";
         case ActionKind::Pause: return "pause";
         case ActionKind::Quit: return "quit";

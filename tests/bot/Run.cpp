@@ -147,8 +147,7 @@ private:
             std::optional<Action> action = _policy.Choose(driver);
             bool changed = false;
             if (action) {
-                const DriverResult r = action->kind == ActionKind::Back ? DriverResult{true, {}}
-                                                                        : driver.Click(action->formId, action->target);
+                const DriverResult r = driver.Click(action->formId, action->target);
                 Log(action->kind, action->label + (r ? "" : " - " + r.reason));
                 driver.Wait(_policy.Uniform(0.3, 1.2));
                 const std::string after = Look(driver);
