@@ -112,6 +112,9 @@ void Checks::BeginSession(const Platform::PrefEntries& loaded, bool afterKill) {
     _lastLiveTime = Platform::Host::Current()->Time().time;
     // After a kill the game knows only what the disk kept: a roll-over lost with the rest of
     // the session is run again, rightly.
+    // After a kill the changes of the last moments may be gone with their rewards: levels and
+    // claims are compared from the state the disk kept (the store check covers the rest).
+    if (afterKill) _hasLast = false;
     if (afterKill && _rolledDay >= 0) {
         const int64_t seen = std::max(StoredLong(loaded, Constant::Setting::KEY_LOGIN_TIME),
                                       StoredLong(loaded, Constant::Setting::KEY_LOING_OUT_TIME));
