@@ -51,13 +51,14 @@ void QuitThroughLifecycle(Platform::Host& host) {
 }  // namespace
 
 int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, std::ostream& err,
-            const std::atomic<bool>* stop) {
+            const std::atomic<bool>* stop, GameDriver* driver) {
     const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     if (!options.gameServer.empty()) WebRequestManager::SetBaseURLOverride(options.gameServer);
     DeploymentSettings::Path = options.deploymentPath;
     DeploymentSettings::Reset();
     GameFrameworkOptions frameworkOptions;
     frameworkOptions.dataDir = options.dataDir;
+    if (driver) frameworkOptions.preferenceFileSystem = driver->preferenceFileSystem;
     std::string error;
 
     // Before anything reads the saved game: two copies on one folder would overwrite each other.
@@ -115,6 +116,8 @@ int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, 
                                host.Time().frameCount, host.Time().time, framework.Procedures().CurrentProcedureName(),
                                state.empty() ? "none yet" : state);
         }
+    } else if (driver) {
+        exitCode = DriveGame(host, [stop] { return stop->load(); }, out, driver->play);
     } else {
         PresenterOptions presenter;
         presenter.scriptPath = options.scriptPath;
@@ -124,7 +127,7 @@ int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, 
     }
 
     const bool failed = framework.Procedures().HasFailed();
-    QuitThroughLifecycle(host);
+    if (!driver || !driver->endAbruptly) QuitThroughLifecycle(host);
     host.RemovePhaseHandler(warningHandler);
     if (failed) return 1;
     const bool reportsSaves = options.frames.has_value() || !options.scriptPath.empty();

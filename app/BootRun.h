@@ -17,13 +17,32 @@
 // A stop (`stop` set; without one, SIGINT, SIGTERM or SIGHUP, whose handlers RunGame installs)
 // is seen between any two frames: the run then ends the way a quit does, so the saves are written.
 #include <atomic>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 
 #include "AppOptions.h"
 
+namespace QXGame {
+class UiDriver;
+namespace Platform {
+class IFileSystem;
+}
+}  // namespace QXGame
+
 namespace QXGame::App {
 
+// A program that plays the run in place of the presenter (the test bot). `play` gets the driver
+// once the first form is up and returns the exit code. With `endAbruptly` set when it returns,
+// the run ends as a killed process would: no quit reaches the game (what the disk holds then is
+// the driver's business, through `preferenceFileSystem`).
+struct GameDriver {
+    std::shared_ptr<Platform::IFileSystem> preferenceFileSystem;  // the real disk when null
+    std::function<int(UiDriver&)> play;
+    bool endAbruptly = false;
+};
+
 int RunGame(Platform::Host& host, const AppOptions& options, std::ostream& out, std::ostream& err,
-            const std::atomic<bool>* stop = nullptr);
+            const std::atomic<bool>* stop = nullptr, GameDriver* driver = nullptr);
 
 }  // namespace QXGame::App

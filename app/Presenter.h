@@ -10,9 +10,12 @@
 #include <iosfwd>
 #include <string>
 
-namespace QXGame::Platform {
+namespace QXGame {
+class UiDriver;
+namespace Platform {
 class Host;
 }
+}  // namespace QXGame
 
 namespace QXGame::App {
 
@@ -31,5 +34,11 @@ struct PresenterOptions {
 constexpr double kFirstFormSeconds = 30.0;
 
 int RunPresenter(Platform::Host& host, const PresenterOptions& options);
+
+// The driver over the running UI, handed to `play` once the boot has shown its first form (or
+// run out of kFirstFormSeconds): the presenter's start and the test bot's. Returns what `play`
+// returns; 1 when there is no UI (said on `out`), `stoppedExitCode` when a stop came first.
+int DriveGame(Platform::Host& host, const std::function<bool()>& stopRequested, std::ostream& out,
+              const std::function<int(UiDriver&)>& play, int stoppedExitCode = 1);
 
 }  // namespace QXGame::App

@@ -7,6 +7,7 @@
 #include "progression/UnifyFunctionUnlockProxy.h"
 #include "tables/AtlasID.h"
 #include "tables/DataRows.h"
+#include "tables/ItemSprites.h"
 #include "tables/LocalizationUtils.h"
 #include "ui/UIComponentExtend.h"
 #include "ui/popup/Toast.h"
@@ -15,26 +16,12 @@
 namespace QXGame {
 
 std::string UnifyFunctionManager::TypeName(UnifyFunctionType function) {
-    switch (function) {
-        case UnifyFunctionType::None: return "None";
-        case UnifyFunctionType::Business: return "Business";
-        case UnifyFunctionType::Live: return "Live";
-        case UnifyFunctionType::Anchor: return "Anchor";
-        case UnifyFunctionType::Home: return "Home";
-        case UnifyFunctionType::Shop: return "Shop";
-        case UnifyFunctionType::SevenDayOpenServerActivity: return "SevenDayOpenServerActivity";
-        case UnifyFunctionType::Invest: return "Invest";
-        case UnifyFunctionType::LiveSceneUnlock: return "LiveSceneUnlock";
-        case UnifyFunctionType::DrawAnchorCard: return "DrawAnchorCard";
-        case UnifyFunctionType::PromotionPack: return "PromotionPack";
-        case UnifyFunctionType::DailyMission: return "DailyMission";
-        case UnifyFunctionType::ProfitRank: return "ProfitRank";
-    }
-    return std::to_string(static_cast<std::int32_t>(function));
+    const std::string_view name = ItemSprites::FunctionName(static_cast<std::int32_t>(function));
+    return name.empty() ? std::to_string(static_cast<std::int32_t>(function)) : std::string(name);
 }
 
 void UnifyFunctionManager::SetFunctionSprite(Platform::Image& image, UnifyFunctionType type) {
-    ImageExtension::SetSprite(image, AtlasID::FunctionIcon, "icon_" + TypeName(type));
+    ImageExtension::SetSprite(image, AtlasID::FunctionIcon, ItemSprites::FunctionIcon(static_cast<std::int32_t>(type)));
 }
 
 std::string UnifyFunctionManager::GetGetDescription(UnifyFunctionType unifyFunctionType) {

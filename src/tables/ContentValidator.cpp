@@ -1732,6 +1732,17 @@ void RuleSpriteAtlases(const ContentSet& c, Diags& d) {
     // The broadcast's gift cards show the gift a viewer sends.
     const auto& liveGifts = c.Get<DRLiveGift>();
     for (const auto& row : liveGifts.rows) need(liveGifts, row, AtlasID::LiveIcon, "gift_" + Str(row.Id), "gift card icon");
+    // The two-choice investment event shows its picture.
+    const auto& chooseEvents = c.Get<DRInvestChooseEvent>();
+    for (const auto& row : chooseEvents.rows) need(chooseEvents, row, AtlasID::InvestEvent, "Event" + Str(row.Id), "picture");
+    // The unlock popup shows the function's icon.
+    const auto& functions = c.Get<DRUnifyFunctionUnlock>();
+    for (const auto& row : functions.rows) {
+        if (ItemSprites::FunctionName(row.Id).empty())
+            Report(d, functions, row, "function " + Str(row.Id) + " has no name, so no icon");
+        else
+            need(functions, row, AtlasID::FunctionIcon, ItemSprites::FunctionIcon(row.Id), "function icon");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

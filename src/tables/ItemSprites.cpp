@@ -37,4 +37,23 @@ std::string_view BackgroundSprite(std::int32_t backgroundType) {
     }
 }
 
+std::string_view FunctionName(std::int32_t function) {
+    switch (function) {
+        case 0: return "None";
+        case 1: return "Business";
+        case 2: return "Live";
+        case 3: return "Anchor";
+        case 4: return "Home";
+        case 5: return "Shop";
+        case 6: return "SevenDayOpenServerActivity";
+        case 7: return "Invest";
+        case 8: return "LiveSceneUnlock";
+        case 9: return "DrawAnchorCard";
+        case 10: return "PromotionPack";
+        case 11: return "DailyMission";
+        case 12: return "ProfitRank";
+        default: return {};
+    }
+}
+
 }  // namespace QXGame::ItemSprites

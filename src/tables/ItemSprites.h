@@ -17,5 +17,9 @@ std::string_view BackgroundSprite(std::int32_t backgroundType);
 inline std::string AnchorIcon(std::int32_t anchorId) { return "Anchor_" + std::to_string(anchorId); }
 inline std::string ClothesIcon(std::int32_t clothesId) { return "AnchorClothes_" + std::to_string(clothesId); }
 inline std::string GiftIcon(std::int32_t giftId) { return "Gift_" + std::to_string(giftId); }
+// The name of a function (UnifyFunctionType: its unlock row's id), empty for a value without
+// one; its icon in AtlasID::FunctionIcon is "icon_" and the name, shown when it unlocks.
+std::string_view FunctionName(std::int32_t function);
+inline std::string FunctionIcon(std::int32_t function) { return "icon_" + std::string(FunctionName(function)); }
 
 }  // namespace QXGame::ItemSprites

@@ -41,6 +41,9 @@ void ScaleDialog::OnInit(const std::any& userData) {
 void ScaleDialog::OnOpen(const std::any& userData) {
     UGuiForm::OnOpen(userData);
     SetUIAnimationFinish(false);
+    // Opening ends any close: a late one (a fly ending after the dialog had gone) must not keep
+    // this opening from closing.
+    hasClickedClose = false;
     sequence.Kill();
     if (m_CanvasGroup) m_CanvasGroup->alpha = 1.0f;
     if (graphicRaycaster) graphicRaycaster->SetEnabled(false);

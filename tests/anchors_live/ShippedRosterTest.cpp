@@ -2,10 +2,15 @@
 // prices, gains value at every level, and climbs the five love levels with its outfits.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "anchors_live/AnchorProxy.h"
+#include "anchors_live/skills/AnchorSkillManager.h"
+#include "tables/AtlasID.h"
 #include "business/EconomyFixture.h"
 #include "platform/kernel/Log.h"
 
@@ -15,11 +20,21 @@ namespace {
 using T = GameItemType;
 using Ints = std::vector<std::int32_t>;
 
+std::string ShippedFile(const std::string& relative) {
+    const char* dir = std::getenv("AGENCY_SOURCE_DIR");
+    const std::filesystem::path source =
+        dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    std::ifstream in(source / relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class ShippedRosterTest : public EconomyTest::EconomyFixture {
 protected:
     void FillTables() override {
         LoadShippedTables({"GameItem", "Invest", "Anchor", "AnchorCardChangetoFragment", "AnchorClothes", "AnchorUpgrade",
-                           "AnchorUpgradeReward", "AnchorSkill", "GirlIntimacy", "GirlGift"});
+                           "AnchorUpgradeReward", "AnchorSkill", "GirlIntimacy", "GirlGift", "LiveScene"});
     }
 };
 
@@ -52,6 +67,28 @@ TEST_F(ShippedRosterTest, EveryAnchorLevelsToTwentyForTheAdvertisedPrice) {
         EXPECT_EQ(anchor.GetLevelUpAddValue(1), -1);
     }
     EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 0);
+}
+
+// A skill's icon is named by its kind and its anchor's (or, on the air, its room's) style: each
+// name a skill can take is in the atlas list, or its icon fails to load on the detail page and
+// on the air.
+TEST_F(ShippedRosterTest, EverySkillIconASkillCanShowIsInTheAtlasList) {
+    const std::string atlases = ShippedFile("data/config/SpriteAtlases.csv");
+    ASSERT_FALSE(atlases.empty());
+    std::vector<const DRLiveScene*> scenes{nullptr};
+    for (const DRLiveScene* scene : Table<DRLiveScene>().GetAllDataRows()) scenes.push_back(scene);
+    int names = 0;
+    for (const DRAnchorSkill* skill : Table<DRAnchorSkill>().GetAllDataRows()) {
+        const DRAnchor* anchor = Table<DRAnchor>().GetDataRow(skill->AnchorId);
+        ASSERT_NE(anchor, nullptr) << "skill " << skill->Id;
+        for (const DRLiveScene* scene : scenes) {
+            const std::string name = AnchorSkillManager::GetSpriteName(*skill, anchor, scene);
+            ++names;
+            EXPECT_NE(atlases.find("|" + std::string(AtlasID::SkillIcon) + "|" + name + "\n"), std::string::npos)
+                << "skill " << skill->Id << (scene ? " in room " + std::to_string(scene->Id) : "") << ": " << name;
+        }
+    }
+    EXPECT_GT(names, 0);
 }
 
 TEST_F(ShippedRosterTest, LoveLevelsGiveEachAnchorItsOutfits) {

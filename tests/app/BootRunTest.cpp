@@ -9,6 +9,7 @@
 
 #include "AppOptions.h"
 #include "BootRun.h"
+#include "ui/UiDriver.h"
 #include "core/boot/BootFixture.h"
 
 namespace QXGame::App {
@@ -44,7 +45,7 @@ protected:
 };
 
 // A stop (Ctrl-C sets the flag) or a quit the game asks for in the middle of a long wait: the
-// wait ends at the next frame, the quit reaches the game once, and the logout time is stored.
+// wait ends at the next frame and the quit reaches the game once (before the login: no logout stored).
 TEST_F(BootRunTest, AStopOrTheGamesQuitEndsALongWaitAndTheRunSaves) {
     struct Case {
         const char* name;
@@ -64,7 +65,6 @@ TEST_F(BootRunTest, AStopOrTheGamesQuitEndsALongWaitAndTheRunSaves) {
         std::atomic<bool> stop{false};
         int quits = 0;
         GetHost().Lifecycle().AddQuitListener([&] { ++quits; });
-        const int64_t start = GetHost().NowUnixMs();
         GetHost().AddPhaseHandler(Platform::FramePhase::EndOfFrame, [&, c] {
             if (Frame() != 300) return;
             if (c.byStopFlag) stop = true;
@@ -79,10 +79,20 @@ TEST_F(BootRunTest, AStopOrTheGamesQuitEndsALongWaitAndTheRunSaves) {
             << out.str();
         EXPECT_LE(Frame(), 302) << "the wait of 6000 frames ended at the stop";
         EXPECT_EQ(quits, 1);
-        const int64_t logout = StoredLogout();
-        EXPECT_GE(logout, start / 1000 + 4) << "stored at the end of the run, 300 frames in";
-        EXPECT_LE(logout, start / 1000 + 6);
+        // The run ended on the launch page, before the login: it stores no logout, which would
+        // tell the next login that the player was here today.
+        EXPECT_EQ(StoredLogout(), -1);
     }
+}
+
+// A next run in the same process (the test bot's sessions) used to find the last run's guide
+// hook asking for the guide form before the form table was read, one error line a tap.
+TEST_F(BootRunTest, TheGuidesTapHookGoesWithTheRun) {
+    options.scriptPath.clear();
+    options.frames = 300;
+    UiDriver::TapLandsOn = [](const Platform::GameObject*) -> Platform::GameObject* { return nullptr; };
+    EXPECT_EQ(RunGame(GetHost(), options, out, err), 0) << err.str();
+    EXPECT_FALSE(UiDriver::TapLandsOn);
 }
 
 }  // namespace

@@ -236,6 +236,7 @@ TEST_F(AnchorSlotTest, ATapPlacesMovesOrTakesOutAndAnAnchorHoldsOneSlotOnly) {
 }
 
 TEST_F(AnchorSlotTest, ThePickerListsOwnedAnchorsByRarityMarksWhereTheyWorkAndTellsTheBonus) {
+    Platform::ScopedLogCapture marks;
     Business().GetBuildingData(2).hireAnchor = {1};
     BuildingInfoUI* dialog = OpenBuilding(1);
     BuildingInfoAnchorSelectUI* picker = OpenPicker(dialog, 1);
@@ -244,6 +245,9 @@ TEST_F(AnchorSlotTest, ThePickerListsOwnedAnchorsByRarityMarksWhereTheyWorkAndTe
     std::vector<BuildingInfoAnchorSelectCell*> cells = picker->Cells();
     ASSERT_EQ(cells.size(), 3u);
     EXPECT_EQ(cells[0]->Anchor()->id, 3) << "SSR first";
+    // The rarity marks ask for the atlas's R, SR and SSR, as everywhere else (no sprite files
+    // here, so the asks show as failed loads).
+    EXPECT_TRUE(marks.Contains("Sprites/Anchor/RarityIcon/SSR.png"));
     EXPECT_EQ(cells[2]->Anchor()->id, 1);
     EXPECT_EQ(cells[2]->WorksIn(), &Business().GetBuildingData(2));
     EXPECT_TRUE(Shown(cells[2]->selectedMask));
@@ -260,6 +264,7 @@ TEST_F(AnchorSlotTest, ThePickerListsOwnedAnchorsByRarityMarksWhereTheyWorkAndTe
     EXPECT_EQ(dialog->ShownAnchors()[1], Anchors().GetAnchorData(2));
     EXPECT_TRUE(Shown(dialog->slots[1]->cell));
     EXPECT_EQ(dialog->slots[1]->bonusText->GetText(), "+20%");
+    EXPECT_FALSE(marks.Contains("Sprites/Anchor/RarityIcon/Rarity_"));
     // Anchor 1 leaves building 2 for slot 1 here, pushing anchor 2 out.
     cells[2]->OnClick();
     EXPECT_EQ(Slots(1), (std::vector<std::int32_t>{-1, 1}));

@@ -472,6 +472,10 @@ TEST_F(ContentFixture, CompanionFileRulesCatchTheirFaults) {
          "icon Anchor/GiftIcon/Gift_2 is not in the atlas list"},
         {"atlases", "config/SpriteAtlases.csv", "|LiveModule/LiveIcon|gift_5\n", "",
          "gift card icon LiveModule/LiveIcon/gift_5 is not in the atlas list"},
+        {"atlases", "config/SpriteAtlases.csv", "|InvestUI/InvestEvent|Event6\n", "",
+         "picture InvestUI/InvestEvent/Event6 is not in the atlas list"},
+        {"atlases", "config/SpriteAtlases.csv", "|FunctionIcon|icon_Shop\n", "",
+         "function icon FunctionIcon/icon_Shop is not in the atlas list"},
         {"atlases", "config/SpriteAtlases.csv", "|ShopUI|point_white", "|ShopUI|point_white\n|ShopUI|point_white",
          "ShopUI/point_white is listed twice"},
     };

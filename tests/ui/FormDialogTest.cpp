@@ -94,6 +94,30 @@ TEST_F(FormDialogTest, ScaleDialogClosesOncePerOpening) {
     EXPECT_EQ(Form(10001), nullptr);
 }
 
+// A late close (a reward fly ending after its dialog had gone) reaches the closed instance; the
+// instance opened again from the cache must still close. It used to stay up for good, with every
+// close ignored.
+TEST_F(FormDialogTest, AScaleDialogClosedWhileItWasClosedStillClosesAtItsNextOpening) {
+    AddForm({10001, "Dialog", false, false, UIFormBase::ScaleDialog});
+    Open(10001);
+    StepSeconds(0.3);
+    UGuiForm* form = Form(10001);
+    ASSERT_NE(form, nullptr);
+    form->Close();
+    StepSeconds(0.3);
+    ASSERT_EQ(Form(10001), nullptr);
+    form->Close();  // the late one
+    StepSeconds(0.3);
+
+    Open(10001);
+    StepSeconds(0.3);
+    ASSERT_EQ(Form(10001), form) << "the cached instance opens again";
+    EXPECT_TRUE(RaycasterOn(10001));
+    form->Close();
+    StepSeconds(0.3);
+    EXPECT_EQ(Form(10001), nullptr);
+}
+
 TEST_F(FormDialogTest, PopUpDialogSlidesInAndOut) {
     AddForm({11000, "Dialog", false, false, UIFormBase::PopUpDialog});
     int opened = 0;

@@ -315,6 +315,9 @@ void AnchorDetailUI::LevelUp() {
 
 void AnchorDetailUI::OnClose(bool isShutdown, const std::any& userData) {
     UGuiForm::OnClose(isShutdown, userData);
+    // The game is going: the resets below are for the next opening, and they would load sprites
+    // from a resource component that is already gone.
+    if (isShutdown) return;
     if (isInClothesPanel) {
         if (clothesPanel) {
             clothesPanel->OnClose();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "anchors_live/AnchorProxy.h"
+#include "anchors_live/widgets/AnchorWidgets.h"
 #include "business/BusinessProxy.h"
 #include "business/building/BusinessUIParts.h"
 #include "business/building/BusinessUpgradeUI.h"
@@ -144,7 +145,7 @@ void BuildingInfoAnchorSlot::ShowAnchor(AnchorData* anchor) {
     if (!anchor) return;
     if (anchorIcon) ImageExtension::SetSprite(*anchorIcon, AtlasID::AnchorIcon, "Anchor_" + std::to_string(anchor->id));
     if (rarityMark)
-        ImageExtension::SetSprite(*rarityMark, AtlasID::AnchorRarityIcon, "Rarity_" + std::to_string(anchor->GetRairityType()));
+        ImageExtension::SetSprite(*rarityMark, AtlasID::AnchorRarityIcon, AnchorRarityName(anchor->GetRairityType()));
     if (bonusText) bonusText->SetText("+" + std::to_string(anchor->GetOperatingValue()) + "%");
 }
 
@@ -351,7 +352,7 @@ void BuildingInfoAnchorSelectCell::Fill(AnchorData* anchor) {
     if (levelText) levelText->SetText("Lv " + std::to_string(anchor->level));
     if (background) ImageExtension::SetSprite(*background, AtlasID::AnchorRarityBg, "Bg_" + std::to_string(anchor->GetRairityType()));
     if (rarityMark)
-        ImageExtension::SetSprite(*rarityMark, AtlasID::AnchorRarityIcon, "Rarity_" + std::to_string(anchor->GetRairityType()));
+        ImageExtension::SetSprite(*rarityMark, AtlasID::AnchorRarityIcon, AnchorRarityName(anchor->GetRairityType()));
     RefreshState();
 }
 

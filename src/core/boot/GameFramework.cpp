@@ -9,6 +9,7 @@
 #include "core/tools/EventSystemTool.h"
 #include "core/time/TimeHelper.h"
 #include "ui/popup/UIPopupManager.h"
+#include "ui/UiDriver.h"
 #include "platform/framework/GameEntry.h"
 #include "core/states/GameStateManager.h"
 #include "core/launch/LaunchPage.h"
@@ -228,6 +229,8 @@ GameFramework::~GameFramework() {
     GameStateManager::ResetRunState();
     UIPopupManager::ResetRunState();
     LaunchPage::IsClickStartButton = false;
+    // The guide's tap areas are this run's: a next run's first frames have no guide to ask.
+    UiDriver::TapLandsOn = nullptr;
     DebugTool::EnableLog = _debugToolSwitches[0];
     DebugTool::EnableWarning = _debugToolSwitches[1];
     DebugTool::EnableError = _debugToolSwitches[2];

@@ -105,6 +105,7 @@ void TimeHelper::Login() {
     }
     CUtility::SetLong(Key::KEY_LOGIN_Day_FIRST, weekFirst);
 
+    LoggedIn = true;
     SetNextDayTimer();
     OfflineSecond = lastSeen ? SaturatingDifference(now, *lastSeen) : 0;
 
@@ -121,7 +122,7 @@ void TimeHelper::LoginOut() {
     // Before the clock has started it reads 0, and a logout of 0 would make the next start on the
     // same day a new day with six hours away. A lower time than the stored one would do the same
     // in part: the last sight only moves forward.
-    if (!TimeManager::Init) return;
+    if (!TimeManager::Init || !LoggedIn) return;
     const int64_t now = NowTimeStampS();
     if (now <= 0) return;
     const std::optional<int64_t> stored = StoredSeconds(Key::KEY_LOING_OUT_TIME);
@@ -130,6 +131,9 @@ void TimeHelper::LoginOut() {
 }
 
 void TimeHelper::SetNextDayTimer() {
+    // The midnight timer is the logged-in run's: a resume during the boot re-arming it would roll
+    // the day over once there and once more at the login.
+    if (!LoggedIn) return;
     const int64_t previous = TimeUtils::NextDayTimeStamp;
     Platform::Timers* timers = HostTimers();
     if (timers && NextDayTimer) timers->Cancel(NextDayTimer);
@@ -186,6 +190,7 @@ void TimeHelper::OnNextWeekCome() {
 
 void TimeHelper::ResetRunState() {
     OfflineSecond = 0;
+    LoggedIn = false;
     NextDayTimer = {};
     OnlineTimer = {};
     TimeUtils::NextDayTimeStamp = 0;

@@ -2,8 +2,8 @@
 // Login, logout, offline time and the day roll-over on the game clock (TimeManager).
 //
 //   TimeHelper::Login();     // once, when the main game starts (all proxies exist)
-//   TimeHelper::LoginOut();  // the app shell, at every pause and at quit (a no-op until the
-//                            // clock has started)
+//   TimeHelper::LoginOut();  // the app shell, at every pause and at quit (a no-op until this
+//                            // run has logged in)
 //
 // A new local day begins at the first login of that day and at every local midnight while the
 // game runs. Then every proxy's new-day hook runs and one daily login is reported to the
@@ -45,6 +45,10 @@ public:
     static inline Platform::TimerId NextDayTimer{};
     // The looped online-time timer, once logged in.
     static inline Platform::TimerId OnlineTimer{};
+    // This run has logged in. Until then a pause or quit stores no logout (a logout of today
+    // stored during the boot would hide from the login that a new day has begun) and no
+    // midnight timer is armed (the login begins the day itself).
+    static inline bool LoggedIn = false;
 
     // Where the popup queue plugs its new-day popups in (its NextDayOpenUI). A midnight
     // roll-over calls it after the week check; nothing is called while it is empty.
@@ -68,7 +72,7 @@ public:
     static void LoginOut();
 
     // Arms the midnight timer for the next local midnight, or runs the roll-over at once when
-    // the midnight the previous timer waited for has passed.
+    // the midnight the previous timer waited for has passed; nothing before the login.
     static void SetNextDayTimer();
     // The roll-over at midnight: clear the day, NextDayCome, week check, new-day popups, re-arm.
     static void OnNextDayCome();

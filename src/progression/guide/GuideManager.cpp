@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "business/map/BusinessMap.h"
+#include "core/assets/ResourceIdentificationTool.h"
 #include "core/data/DataTableAccess.h"
 #include "core/states/GameStateServices.h"
 #include "core/tools/DebugTool.h"
@@ -25,7 +26,9 @@ namespace QXGame {
 namespace {
 
 GuideUI* OpenGuideForm() {
-    if (!GameEntry::UI) return nullptr;
+    // Before the asset-id table is read no guide form can be open (it opens through the table),
+    // and asking would log that the table is missing: the driver asks from the first frame on.
+    if (!GameEntry::UI || ResourceIdentificationTool::Instance().Count() == 0) return nullptr;
     return dynamic_cast<GuideUI*>(UIComponentExtend::GetUIForm(*GameEntry::UI, GuideManager::GuideFormId));
 }
 

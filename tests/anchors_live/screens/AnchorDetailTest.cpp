@@ -31,6 +31,18 @@ TEST_F(AnchorDetailTest, NextAndPreviousWrapAroundEveryAnchorOfTheList) {
     }
 }
 
+// The game quits with the form open: the resource component goes first, then the UI closes
+// every form. Its resets (tabs back to none, sprites of the tabs) used to load sprites then.
+TEST_F(AnchorDetailTest, QuittingWithTheFormOpenLoadsNothing) {
+    ASSERT_NE(OpenDetail(kMia), nullptr);
+    ASSERT_TRUE(driver->Click(static_cast<std::int32_t>(kDetail), "DetailPanel/Tabs/Skill").ok);
+    Platform::ScopedLogCapture capture;
+    GameEntry::Resource = nullptr;
+    ui.reset();
+    GameEntry::UI = nullptr;
+    EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 0) << (capture.Lines().empty() ? "" : capture.Lines()[0].text);
+}
+
 TEST_F(AnchorDetailTest, ALockedAnchorShowsASilhouetteAndAGreyClothesButtonThatDoesNothing) {
     AnchorDetailUI* form = OpenDetail(kCleo);
     ASSERT_NE(form, nullptr);

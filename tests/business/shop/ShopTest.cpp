@@ -4,6 +4,7 @@
 
 #include "business/BusinessFormFixture.h"
 #include "business/shop/PurchaseButton.h"
+#include "core/time/TimeHelper.h"
 #include "core/time/TimeManager.h"
 #include "platform/ui/UIText.h"
 #include "platform/ui/Widgets.h"
@@ -110,6 +111,7 @@ TEST_F(ShopTest, ThePayerLevelFallsOneStepADayOnceTheWeeksPurchasesAreGone) {
 }
 
 TEST_F(ShopTest, AnAdOffersDailyCapRenewsAtTheDayRollOver) {
+    TimeHelper::LoggedIn = true;  // the midnight roll-over is a logged-in game's
     const std::int64_t start = Testing::kTestStartUnixMs / 1000;
     ADGameData& coin = Ads().GetADGameData(3);  // three a day
     for (int i = 0; i < 3; ++i) {

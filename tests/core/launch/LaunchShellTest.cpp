@@ -135,6 +135,7 @@ TEST_F(AppShellTest, PauseStoresTheLogoutTimeAndResumeAsksForTodaysNotificationA
     settings->RemoveSetting(Constant::Setting::KEY_LOING_OUT_TIME);
     TimeManager::Instance()->Initial_Async();
     ASSERT_TRUE(TimeManager::Init);
+    TimeHelper::Login();  // a logout is stored once the run has logged in
     GetHost().Lifecycle().InjectPause(30.0);
     StepFrames(1);
     EXPECT_TRUE(settings->HasSetting(Constant::Setting::KEY_LOING_OUT_TIME));

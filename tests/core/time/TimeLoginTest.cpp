@@ -200,7 +200,7 @@ protected:
 
     // Everything the boot does up to the login, without letting time pass: the proxies, the
     // clock, then the recording hooks (so only the login and what follows are recorded).
-    void BootAndLogin() {
+    void BootAndLogin(const std::function<void()>& beforeLogin = {}) {
         ProxyManager* proxies = ProxyManager::Instance();
         proxies->ProxyInitDataList = {ProxyInitData::Of<DayCounterProxy>()};
         bool ready = false;
@@ -223,6 +223,7 @@ protected:
                                                                             TimeManager::NowTimeStampMillis(),
                                                                             GetHost().Zone(), false));
                                                                     }));
+        if (beforeLogin) beforeLogin();
         TimeHelper::Login();
     }
 
@@ -376,6 +377,46 @@ TEST_F(TimeLoginTest, TheLogoutTimeIsStoredOnceTheClockRunsAndNeverLowered) {
     GetHost().Lifecycle().InjectPause(5.0);
     GetHost().Step(0.25f);
     EXPECT_EQ(StoredLong(Key::KEY_LOING_OUT_TIME), ahead);
+}
+
+// The app went to the background during the boot of a new day, after the clock had started and
+// before the login: that pause used to store a logout of today, and the login then saw no new day.
+TEST_F(TimeLoginTest, APauseBeforeTheLoginStoresNoLogoutAndTheNewDayStillBegins) {
+    const auto zone = Utc();
+    const int64_t lastRun = LocalS("2025-01-01 20:00:00", *zone);
+    Launch(zone, LocalMs("2025-01-02 08:00:00", *zone));
+    settings->SetString(Key::KEY_LOING_OUT_TIME, std::to_string(lastRun));
+    settings->SetString(Key::KEY_LOGIN_Num, "1");
+    BootAndLogin([&] {
+        ASSERT_TRUE(TimeManager::Init);
+        BackgroundFor(600.0);
+        EXPECT_EQ(StoredLong(Key::KEY_LOING_OUT_TIME), lastRun);
+    });
+    EXPECT_EQ(StoredLong(Key::KEY_LOGIN_Num), 2);
+    EXPECT_NE(log.Joined().find("daily-login"), std::string::npos) << log.Joined();
+    EXPECT_EQ(TimeHelper::OfflineSecond, TimeHelper::NowTimeStampS() - lastRun);
+    // Once logged in, a pause stores its logout as before.
+    BackgroundFor(60.0);
+    EXPECT_EQ(StoredLong(Key::KEY_LOING_OUT_TIME), TimeHelper::NowTimeStampS() - 60);
+}
+
+// The boot is away in the background across midnight, before the login: the resume used to arm
+// the midnight timer and roll the day over there, and the login rolled it over a second time.
+TEST_F(TimeLoginTest, APauseBeforeTheLoginAcrossMidnightRollsTheDayOverOnce) {
+    const auto zone = Utc();
+    const int64_t lastRun = LocalS("2025-01-01 20:00:00", *zone);
+    Launch(zone, LocalMs("2025-01-01 23:40:00", *zone));
+    settings->SetString(Key::KEY_LOING_OUT_TIME, std::to_string(lastRun));
+    settings->SetString(Key::KEY_LOGIN_Num, "1");
+    BootAndLogin([&] {
+        BackgroundFor(600.0);  // 23:50
+        StepFrames(3);         // the resume's clock refresh
+        BackgroundFor(1200.0);  // past midnight
+        StepFrames(3);
+    });
+    RunFor(5.0);
+    EXPECT_EQ(StoredLong(Key::KEY_LOGIN_Num), 2);
+    EXPECT_EQ(log.Joined(), "clear daily-login week? week= week?") << "one roll-over, at the login";
 }
 
 // Offline seconds from stored times anywhere in the int64 range hold at its ends.

@@ -107,6 +107,7 @@ TEST_F(TimeManagerTest, ResumeCatchesUpWithTheDeviceButNeverGoesBack) {
 
 TEST_F(TimeManagerTest, RefreshSetsOnlyAPositiveTimeAndRearmsTheMidnightTimer) {
     TimeManager::Instance()->Initial_Async();
+    TimeHelper::LoggedIn = true;  // the midnight timer is a logged-in run's
     const int64_t start = TimeManager::NowTimeStampMillis();  // 2025-01-01 00:00 UTC
     TimeManager::RefreshNowTimeStamp(-1);
     EXPECT_EQ(TimeManager::NowTimeStampMillis(), start);

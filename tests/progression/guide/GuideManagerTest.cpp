@@ -3,6 +3,8 @@
 // form, and every way a step can fail (which ends its chain with input back on).
 #include <gtest/gtest.h>
 
+#include "core/assets/ResourceIdentificationTool.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -264,6 +266,19 @@ TEST_F(GuideManagerTest, AFailingStepEndsItsChainWithInputOnAndOneErrorLine) {
         EXPECT_TRUE(capture.Contains(c.error));
         if (!FormTemplates::Find(GuideManager::GuideFormId)) GuideUI::RegisterTemplate();
     }
+}
+
+// The driver asks where a tap lands from the boot's first frame, before the asset-id table is
+// read: no guide is up then, and asking used to log that the table was missing.
+TEST_F(GuideManagerTest, BeforeTheAssetIdsAreReadNoGuideIsUpAndAskingLogsNothing) {
+    OpenTarget();
+    Platform::GameObject* go = Node(kTargetForm, "Panel/GoButton");
+    ASSERT_NE(go, nullptr);
+    ResourceIdentificationTool::Dispose();
+    Platform::ScopedLogCapture capture;
+    EXPECT_EQ(GuideManager::TapAreaOver(go), nullptr);
+    EXPECT_FALSE(GuideManager::Pointing().has_value());
+    EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 0) << (capture.Lines().empty() ? "" : capture.Lines()[0].text);
 }
 
 TEST_F(GuideManagerTest, AFingerStepLiftsItsTargetsAndOnlyItsTapAreaReachesTheButton) {

@@ -1,0 +1,149 @@
+#pragma once
+// The player bot: plays whole games through the UI driver only, as a player would, over many
+// sessions on one data folder, and checks the game's invariants at every step.
+//
+//   Policy    what to press next, from the open forms' clickable widgets (seeded, its own
+//             random engine: the game's random stream stays the game's)
+//   Checks    the invariants, from what the game shows and holds (read, never changed)
+//   Progress  when each level was reached, and the actions by kind, for the report
+//   RunBot    the sessions: boot, play, quit (cleanly or abruptly), move the clock, boot again
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/storage/StoreFormat.h"
+
+namespace QXGame {
+class UiDriver;
+struct CustomEventArgs;
+}
+
+namespace QXGame::Bot {
+
+struct BotOptions {
+    uint64_t seed = 1;
+    // The run ends once this many days have been simulated and the first level-up has come (the
+    // tutorial is over), or, with untilTopLevel, once the top player level is reached. Reaching
+    // the cap first is a wall, and a failure.
+    double minDays = 3.0;
+    double maxDays = 3.5;
+    bool untilTopLevel = false;
+    // Sessions end abruptly (no quit, no drain) half of the time, on a crash-simulating disk.
+    bool abruptEnds = false;
+    // The most actions one session takes (each session takes a random number up to this).
+    int sessionActions = 400;
+    std::string assetsDir;  // the build's when empty
+    bool verbose = false;
+};
+
+enum class ActionKind { Guide, Claim, Upgrade, Hire, Broadcast, Draw, Invest, Go, Confirm, Close, Tab, Other, Wait,
+                        Pause, Quit, Kill };
+const char* ActionKindName(ActionKind kind);
+
+struct Action {
+    ActionKind kind = ActionKind::Other;
+    int32_t formId = 0;   // UiDriver::kSceneView for the business map
+    std::string target;   // a node path under the form's root
+    std::string label;    // what the log shows
+    double weight = 1.0;
+};
+
+class Policy {
+public:
+    explicit Policy(uint64_t seed) : _random(seed) {}
+    // The next press, or none when nothing is worth pressing.
+    std::optional<Action> Choose(UiDriver& driver);
+    // The last Choose saw something that could be pressed (whether it chose to or not).
+    bool SawClickable() const { return _sawClickable; }
+    // The press did nothing visible: it is tried less for a while.
+    void Futile(const Action& action);
+    std::mt19937_64& Random() { return _random; }
+    double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(_random); }
+    bool Chance(double p) { return Uniform(0.0, 1.0) < p; }
+
+private:
+    std::vector<Action> Candidates(UiDriver& driver) const;
+    std::mt19937_64 _random;
+    std::map<std::string, int> _futile;  // key -> actions left with a lowered weight
+    bool _sawClickable = false;
+};
+
+// A snapshot of what the player owns and has reached.
+struct GameView {
+    bool ready = false;  // the proxies exist
+    std::map<int32_t, int64_t> items;
+    int32_t playerLevel = 0, companyLevel = 0;
+    std::map<int32_t, int32_t> buildingLevels;
+    std::set<std::string> claimed;  // every reward claimed, by family and id
+};
+GameView ReadGame();
+
+class Checks {
+public:
+    Checks();
+    ~Checks();
+    Checks(const Checks&) = delete;
+    Checks& operator=(const Checks&) = delete;
+
+    // A session begins: what the disk held when it started, whether the last one was killed.
+    void BeginSession(const Platform::PrefEntries& loaded, bool afterKill);
+    // After every action: the first fault seen, or empty.
+    std::string Step(UiDriver& driver, bool clickable, bool changed);
+    // At every frame's end: the saved states handed to the store's writer; on the quit's
+    // frame, what the game holds.
+    void EndOfFrame(bool quitting);
+    // The session's end, cleanly (the quit's frame has run) or by a kill; and what the disk
+    // holds for the next start. The first fault, or empty.
+    std::string EndSession(bool killed, const Platform::PrefEntries& onDisk);
+    void StopWatchingLog() { _logWatched = false; }
+
+private:
+    void OnNextDay(const CustomEventArgs*);
+    std::string RollOverFault(int64_t nowMs);
+
+    int _logToken = 0;
+    bool _logWatched = true;
+    std::vector<std::string> _errors;
+    // The store's states handed to the writer this session (hashes of their bytes), and the
+    // loaded state.
+    std::set<size_t> _handed;
+    std::string _loaded, _lastSeen;
+    uint64_t _generation = 0;
+    // Roll-overs: the local day the last one ran for (days since 1970), how many ran.
+    int64_t _rolledDay = -1;
+    int64_t _loginCount = 0;
+    int _rollOvers = 0;
+    std::string _rollOverFault;
+    int64_t _sessionStartMs = 0;
+    double _lastLiveTime = 0.0;  // game time of the last clickable widget or change
+    GameView _last;
+    bool _hasLast = false;
+    int _lastRollOvers = 0;
+};
+
+class Progress {
+public:
+    void Count(ActionKind kind) { ++_actions[kind]; }
+    // Notes the levels first reached now.
+    void Note(const GameView& view, double days, double playSeconds);
+    std::string Report(uint64_t seed, double days, double playSeconds, int sessions) const;
+    int32_t PlayerLevel() const { return _playerLevel; }
+
+private:
+    struct Reached {
+        double days, playSeconds;
+    };
+    std::map<std::string, Reached> _reached;  // "player 3", "company 2", "building 1 4"
+    std::map<ActionKind, int> _actions;
+    int32_t _playerLevel = 0;
+};
+
+// Plays the whole run. 0 when every invariant held; 1 with the fault, the seed and the last
+// actions on stderr.
+int RunBot(const BotOptions& options);
+
+}  // namespace QXGame::Bot
