@@ -26,9 +26,9 @@ namespace QXGame::Bot {
 
 struct BotOptions {
     uint64_t seed = 1;
-    // The run ends once this many days have been simulated and the first level-up has come (the
-    // tutorial is over), or, with untilTopLevel, once the top player level is reached. Reaching
-    // the cap first is a wall, and a failure.
+    // The run ends once this many days have been simulated and the tutorial is over (the home has
+    // been reached), or, with untilTopLevel, once the top player level is reached. Reaching the cap
+    // first is a wall, and a failure.
     double minDays = 3.0;
     double maxDays = 3.5;
     bool untilTopLevel = false;

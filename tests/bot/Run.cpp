@@ -13,6 +13,7 @@
 #include "Bot.h"
 #include "BootRun.h"
 #include "core/data/UserProxy.h"
+#include "core/states/GameStateManager.h"
 #include "platform/framework/GameEntry.h"
 #include "platform/kernel/Host.h"
 #include "platform/kernel/Log.h"
@@ -61,7 +62,7 @@ public:
                 Fault(_options.untilTopLevel
                           ? fmt::format("a wall: the top player level is not reached in {:.1f} days (level {})", _days,
                                         _progress.PlayerLevel())
-                          : fmt::format("a wall: the first player level-up has not come in {:.1f} days", _days));
+                          : fmt::format("a wall: the tutorial has not ended in {:.1f} days", _days));
                 return Fail();
             }
             // Minutes to days away, most often an hour or a few.
@@ -188,8 +189,9 @@ private:
         _days = days;
         _progress.Note(view, days, _playSeconds + driver.Host().Time().time);
         if (UserData* user = UserProxy::UserData()) _topLevel = user->IsMaxLevel();
-        // The first broadcast's guide ends the tutorial; no guide has run since.
-        if (view.playerLevel >= 2) _tutorialOver = true;
+        // The tutorial ends on the home: a first run reaches it after the guided broadcast's second
+        // story, a later start only once the guided draw has signed the first anchors.
+        if (view.playerLevel >= 2 || GameStateManager::CurrentStateName() == "GameState_Home") _tutorialOver = true;
     }
 
     void Log(ActionKind kind, std::string line) {
