@@ -85,7 +85,7 @@ TEST_F(OutfitGuideRunTest, TheClaimablePlanGuidesOntoItsOutfitWhoseTapClaimsIt) 
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->formId, kMissions);
     EXPECT_EQ(p->targetPath, "panel/MainMissionTrainingPlansUI/AnchorClothesBackGround");
-    // The card itself lies under the guide: only the finger's tap reaches it.
+    // The guide covers the rest of the form: only the card under the finger takes a tap.
     EXPECT_FALSE(Driver().Click(kMissions, "Close").ok);
     const DriverResult tap = Driver().Click(p->formId, p->buttonPath);
     ASSERT_TRUE(tap.ok) << tap.reason;
