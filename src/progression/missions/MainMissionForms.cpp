@@ -6,6 +6,7 @@
 #include "core/data/ProxyManager.h"
 #include "core/framework/ListenerIdentity.h"
 #include "core/framework/RedPointSystem.h"
+#include "core/states/GameStateServices.h"
 #include "platform/framework/GameEntry.h"
 #include "platform/resources/TextFormat.h"
 #include "platform/ui/Image.h"
@@ -228,14 +229,25 @@ void MainMissionTrainingPlansUI::Spawn(MainMissionGroupData& group) {
         p->SetActive(false);
         p->SetLocalScale({2.21f, 2.21f, 2.21f});
     }
-    Listen(this, _listening, &MainMissionTrainingPlansUI::Refresh);
+    Listen(this, _listening, &MainMissionTrainingPlansUI::OnMainMissionChanged);
     Refresh();
 }
 
 void MainMissionTrainingPlansUI::Refresh() {
     if (countText && Proxy()) countText->SetText(Proxy()->GetProgressText());
-    // The claimable outfit sparkles (the guide onto it is the strong guides' work).
-    SetActive(particle, _group && _group->CanClaimReward());
+}
+
+void MainMissionTrainingPlansUI::GuideCheck() {
+    // The claimable outfit sparkles and the finger leads the player onto it; a guide already
+    // running on it is not started twice.
+    const bool claimable = _group && _group->CanClaimReward();
+    SetActive(particle, claimable);
+    if (claimable) GameStateServices::Guide(ClaimClothesGuideId);
+}
+
+void MainMissionTrainingPlansUI::OnMainMissionChanged() {
+    GuideCheck();
+    Refresh();
 }
 
 void MainMissionTrainingPlansUI::Reveal() {
@@ -252,7 +264,7 @@ void MainMissionTrainingPlansUI::Reveal() {
     if (GameObject* p = pin.Get()) _sequence.Append(Platform::Tweens::LocalScale(*p, 1.0f, 0.1f));
     Platform::ComponentRef<MainMissionTrainingPlansUI> self(this);
     _sequence.AppendCallback([self] {
-        if (auto* t = self.Get()) t->Refresh();
+        if (auto* t = self.Get()) t->GuideCheck();
     });
 }
 
@@ -262,7 +274,7 @@ void MainMissionTrainingPlansUI::ClickCard() {
 
 void MainMissionTrainingPlansUI::DeSpawn() {
     _sequence.Kill();
-    Unlisten(this, _listening, &MainMissionTrainingPlansUI::Refresh);
+    Unlisten(this, _listening, &MainMissionTrainingPlansUI::OnMainMissionChanged);
     _group = nullptr;
 }
 

@@ -84,6 +84,8 @@ private:
 class MainMissionTrainingPlansUI : public Platform::Component {
 public:
     static constexpr std::int32_t DescriptionKey = 104;
+    // The strong guide onto the claimable outfit.
+    static constexpr std::int32_t ClaimClothesGuideId = 15;
     Platform::Image* clothesImage = nullptr;
     Platform::Text* anchorName = nullptr;
     Platform::Button* clothesCard = nullptr;
@@ -94,11 +96,15 @@ public:
 
     void Spawn(MainMissionGroupData& group);
     void Refresh();
+    // When the plan's reward can be claimed: the sparkle and the guide onto the outfit.
+    void GuideCheck();
     void Reveal();
     void ClickCard();
     void DeSpawn();
 
 private:
+    void OnMainMissionChanged();
+
     MainMissionGroupData* _group = nullptr;
     std::int32_t _currentAnchorID = 0;
     Platform::Sequence _sequence;

@@ -3,6 +3,7 @@
 // coming into place, the offer made once per plan and never after the last, and the start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -247,6 +248,51 @@ TEST_F(TrainingPlansUITest, TheMissionsFormsPlanCardNamesTheOutfitAndClaimsThePl
     EXPECT_EQ(Count(T::Diamond), 50);
     EXPECT_EQ(Anchors().GetAnchorData(1)->selectClothes, 14) << "she wears the plan's outfit";
 }
+
+// When the plan's card starts the guide onto its outfit.
+struct OutfitGuideCase {
+    const char* name;
+    bool claimableAtOpen;
+    bool claimWhileOpen;  // the plan's last mission is claimed in the open form
+    bool guided;          // the outfit's guide starts, once the card has come in
+};
+
+class TrainingPlansOutfitGuideTest : public TrainingPlansUITest, public ::testing::WithParamInterface<OutfitGuideCase> {
+protected:
+    // Starts of the outfit's guide (the home screen starts its own guides too).
+    long OutfitGuides() const { return std::count(guides.begin(), guides.end(), MainMissionTrainingPlansUI::ClaimClothesGuideId); }
+};
+
+TEST_P(TrainingPlansOutfitGuideTest, ThePlanCardGuidesOntoTheOutfitOnlyOnceItCanBeClaimed) {
+    const OutfitGuideCase& c = GetParam();
+    EnterState<GameState_Home>();
+    Anchors().AddGirlCharacterData(1);
+    if (c.claimableAtOpen) Main().GetLatestMainMissionData()->SetClaimed();
+    auto* form = OpenForm<MainMissionUI>(kMissions);
+    ASSERT_NE(form, nullptr);
+    StepFrames(2);
+    EXPECT_EQ(OutfitGuides(), 0) << "the card is still coming in";
+    StepSeconds(1.5);
+    if (c.claimWhileOpen) {
+        Main().GetLatestMainMissionData()->SetClaimed();
+        StepFrames(1);
+    }
+    EXPECT_EQ(OutfitGuides(), c.guided ? 1 : 0);
+    EXPECT_EQ(Shown(form->trainingPlans->particle), c.guided);
+    if (!c.guided) return;
+    // The finger's tap claims the outfit; the refresh that follows starts no second guide.
+    ASSERT_TRUE(Tap(kMissions, "panel/MainMissionTrainingPlansUI/AnchorClothesBackGround").Accepted());
+    StepFrames(2);
+    EXPECT_TRUE(Main().GetMainMissionGroupData(1)->isClaimed);
+    EXPECT_EQ(OutfitGuides(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrainingPlansOutfitGuideTest,
+    ::testing::Values(OutfitGuideCase{"MissionsLeftStartNoGuide", false, false, false},
+                      OutfitGuideCase{"ClaimableAtOpeningGuidesOnceTheCardHasComeIn", true, false, true},
+                      OutfitGuideCase{"ItsLastMissionClaimedInTheFormGuidesAtOnce", false, true, true}),
+    [](const ::testing::TestParamInfo<OutfitGuideCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace QXGame
