@@ -105,6 +105,10 @@ struct Node : std::enable_shared_from_this<Node> {
     static void AddPoint(double t, double from, double to, std::vector<double>& out) {
         if (t > from && t <= to) out.push_back(t);
     }
+    // How many times Breakpoints gives over all time (so a timeline's lists are sized once).
+    virtual size_t BreakpointCount() const { return 1 + (Infinite() ? 0 : static_cast<size_t>(std::min(loops, 256))); }
+    // Set by timelines, so that building their lists needs no type lookups.
+    bool isTimeline = false;
 
     // The position within loop `idx` for the absolute position `p` after the delay, with Yoyo.
     double LoopPos(double p, int idx) const {
@@ -315,7 +319,10 @@ struct SequenceNode final : Node {
     double timeline = 0.0;  // where the timeline was last shown
     bool fresh = true;      // nothing shown since the (re)start: items at the start time are due
 
-    SequenceNode() { ease = Ease::Linear; }
+    SequenceNode() {
+        ease = Ease::Linear;
+        isTimeline = true;
+    }
     // A handle may outlive the timeline that held its tween: that tween is then gone too, and
     // must not look up a timeline that is no more.
     ~SequenceNode() override {
@@ -349,6 +356,11 @@ struct SequenceNode final : Node {
             }
     }
 
+    size_t BreakpointCount() const override {
+        const size_t own = Node::BreakpointCount();
+        return Infinite() ? own : own + static_cast<size_t>(std::min(loops, 256)) * Inner().size();
+    }
+
     struct Slot {
         double start;
         double end;
@@ -366,40 +378,47 @@ struct SequenceNode final : Node {
     // looks up the few times it passes instead of walking the whole tree.
     // The tweens' windows on the timeline, and the start times of all items, are fixed then too.
     const std::vector<double>& Inner() const {
-        if (!_innerMade) {
-            _starts.reserve(items.size());
-            _slots.reserve(items.size());
-            _events.reserve(items.size() * 4);
-            for (const Item& item : items) {
-                _starts.push_back(item.start);
-                if (!item.tween) continue;
-                Slot slot{item.start, item.start + item.tween->TotalDuration(), item.tween.get(), 0, 0, 0, true};
-                slot.eventsBegin = slot.cursor = _events.size();
-                item.tween->Breakpoints(item.start, -kInfinity, kInfinity, _events);
-                slot.eventsEnd = _events.size();
-                std::sort(_events.begin() + static_cast<std::ptrdiff_t>(slot.eventsBegin), _events.end());
-                // An eased timeline's own times do not map straight onto this one's.
-                if (const auto* nested = dynamic_cast<const SequenceNode*>(item.tween.get()))
-                    slot.lazy = nested->ease == Ease::Linear;
-                _slots.push_back(slot);
-            }
-            std::vector<double> all;
-            all.reserve(_events.size() + _starts.size());
-            all.insert(all.end(), _events.begin(), _events.end());
-            all.insert(all.end(), _starts.begin(), _starts.end());
-            std::sort(all.begin(), all.end());
-            all.erase(std::unique(all.begin(), all.end()), all.end());
-            _inner = std::move(all);
-            std::sort(_starts.begin(), _starts.end());
-            _starts.erase(std::unique(_starts.begin(), _starts.end()), _starts.end());
-            _byStart.reserve(_slots.size());
-            for (uint32_t i = 0; i < _slots.size(); ++i) _byStart.push_back(i);
-            std::sort(_byStart.begin(), _byStart.end(), [this](uint32_t a, uint32_t b) {
-                return _slots[a].start < _slots[b].start || (_slots[a].start == _slots[b].start && a < b);
-            });
-            _innerMade = true;
-        }
+        if (!_innerMade) MakeInner();
         return _inner;
+    }
+    // Kept out of Inner, which every frame of a running timeline asks.
+    void MakeInner() const {
+        size_t events = 0;
+        size_t tweens = 0;
+        for (const Item& item : items)
+            if (item.tween) {
+                events += item.tween->BreakpointCount();
+                ++tweens;
+            }
+        _starts.reserve(items.size());
+        _slots.reserve(tweens);
+        _events.reserve(events);
+        for (const Item& item : items) {
+            _starts.push_back(item.start);
+            if (!item.tween) continue;
+            Slot slot{item.start, item.start + item.tween->TotalDuration(), item.tween.get(), 0, 0, 0, true};
+            slot.eventsBegin = slot.cursor = _events.size();
+            item.tween->Breakpoints(item.start, -kInfinity, kInfinity, _events);
+            slot.eventsEnd = _events.size();
+            const auto begin = _events.begin() + static_cast<std::ptrdiff_t>(slot.eventsBegin);
+            if (!std::is_sorted(begin, _events.end())) std::sort(begin, _events.end());
+            // An eased timeline's own times do not map straight onto this one's.
+            if (item.tween->isTimeline) slot.lazy = item.tween->ease == Ease::Linear;
+            _slots.push_back(slot);
+        }
+        _inner.reserve(_events.size() + _starts.size());
+        _inner.assign(_events.begin(), _events.end());
+        _inner.insert(_inner.end(), _starts.begin(), _starts.end());
+        std::sort(_inner.begin(), _inner.end());
+        _inner.erase(std::unique(_inner.begin(), _inner.end()), _inner.end());
+        std::sort(_starts.begin(), _starts.end());
+        _starts.erase(std::unique(_starts.begin(), _starts.end()), _starts.end());
+        _byStart.reserve(_slots.size());
+        for (uint32_t i = 0; i < _slots.size(); ++i) _byStart.push_back(i);
+        std::sort(_byStart.begin(), _byStart.end(), [this](uint32_t a, uint32_t b) {
+            return _slots[a].start < _slots[b].start || (_slots[a].start == _slots[b].start && a < b);
+        });
+        _innerMade = true;
     }
 
     void Render(double pos, int, bool callbacks) override {
