@@ -443,8 +443,11 @@ struct SequenceNode final : Node {
         // then what is due at this very time, each group in the order it was added. Indexes
         // stay valid: a call that changes the set begins a walk of its own, which ends this one.
         const std::vector<uint32_t>& open = OpenAt(bp, settled);
-        for (size_t k = 0; k < open.size(); ++k)
-            if (!Visit(_slots[open[k]], bp, last, callbacks) || _walks != walk) return false;
+        for (size_t k = 0; k < open.size(); ++k) {
+            const Slot& slot = _slots[open[k]];
+            if (PassesBy(slot, bp, last)) continue;
+            if (!Move(slot, bp, callbacks) || _walks != walk) return false;
+        }
         const bool due = listed && (bp > from || fresh) && std::binary_search(_starts.begin(), _starts.end(), bp);
         // The timeline stands at `bp` before its calls there: one that plays it on goes on
         // from here, with the rest of this stop's items first, and makes none of them twice.
@@ -473,8 +476,9 @@ struct SequenceNode final : Node {
         return true;
     }
 
-    // Moves one running tween to the stop `bp`; false when that ended the timeline.
-    bool Visit(const Slot& slot, double bp, bool last, bool callbacks) {
+    // A running tween that need not move at the stop `bp` (most of them at most stops: this
+    // check is kept apart from the move, so passing one by costs no call).
+    bool PassesBy(const Slot& slot, double bp, bool last) const {
         // A running tween with nothing of its own by this stop (no start, loop end, end,
         // callback or OnUpdate) would only be drawn here and drawn over at a later stop of
         // this frame: it moves once, at its next own time or at the frame's last stop.
@@ -492,9 +496,12 @@ struct SequenceNode final : Node {
             if (c == slot.eventsEnd || _events[c] > bp) return true;
         }
         // Tweens that are already where this time puts them (finished ones) are passed by.
-        const double t = std::min(bp - slot.start, slot.end - slot.start);
-        if (slot.tween->startedUp && t == slot.tween->time) return true;
-        slot.tween->GotoTime(t, callbacks);
+        return slot.tween->startedUp && std::min(bp - slot.start, slot.end - slot.start) == slot.tween->time;
+    }
+
+    // Moves one running tween to the stop `bp`; false when that ended the timeline.
+    bool Move(const Slot& slot, double bp, bool callbacks) {
+        slot.tween->GotoTime(std::min(bp - slot.start, slot.end - slot.start), callbacks);
         return !Dead();
     }
 
