@@ -511,6 +511,17 @@ struct SequenceNode final : Node {
     // settled time leave; a stop behind the last one (a rewind, a loop, playing back) gathers
     // it again. A stop then visits what runs there, not every tween on the timeline.
     const std::vector<uint32_t>& OpenAt(double bp, double settled) {
+        // Most stops move on with the same set (no tween starts or ends in between): kept
+        // inline, apart from the walk that changes the set.
+        if (bp >= _openTo && settled >= _openFrom && settled < _openEnds &&
+            (_nextToOpen == _byStart.size() || _slots[_byStart[_nextToOpen]].start >= bp)) {
+            _openFrom = settled;
+            _openTo = bp;
+            return _open;
+        }
+        return Reopen(bp, settled);
+    }
+    const std::vector<uint32_t>& Reopen(double bp, double settled) {
         if (bp < _openTo || settled < _openFrom) {
             _open.clear();
             _openEnds = kInfinity;
