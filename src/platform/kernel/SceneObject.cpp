@@ -5,7 +5,7 @@
 #include "platform/kernel/Log.h"
 
 namespace QXGame::Platform {
-namespace {
+namespace SceneDetail {
 // Live scenes by id (ids are never reused; a slot is nulled when its scene goes), so that a
 // handle whose scene has gone (a test's Host torn down while a static still holds a handle)
 // resolves to nullptr instead of touching freed memory, and a lookup is one index. Plain
@@ -13,6 +13,10 @@ namespace {
 // static's constructor or destructor.
 Scene** gScenes = nullptr;
 uint32_t gSceneCount = 0;  // ids in use, 0 (no scene) included once the first scene is made
+}  // namespace SceneDetail
+namespace {
+using SceneDetail::gSceneCount;
+using SceneDetail::gScenes;
 uint32_t gSceneCapacity = 0;
 uint32_t RegisterScene(Scene* scene) {
     if (gSceneCount + 1 >= gSceneCapacity) {
@@ -27,7 +31,6 @@ uint32_t RegisterScene(Scene* scene) {
     gScenes[gSceneCount] = scene;
     return gSceneCount++;
 }
-Scene* FindScene(uint32_t id) { return id < gSceneCount ? gScenes[id] : nullptr; }
 uint64_t& NextComponentSerial() {
     static uint64_t serial = 1;
     return serial;
@@ -50,12 +53,6 @@ GameObjectRef::GameObjectRef(const GameObject* object) {
     _scene = object->_scene->_id;
     _index = object->_index;
     _generation = object->_generation;
-}
-
-GameObject* GameObjectRef::Get() const {
-    if (_scene == 0) return nullptr;
-    Scene* scene = FindScene(_scene);
-    return scene ? scene->Resolve(_index, _generation) : nullptr;
 }
 
 GameObject* GameObjectRef::operator->() const {
@@ -238,12 +235,6 @@ Scene::~Scene() {
 }
 
 uint64_t Scene::DeactivationCount() { return Deactivations(); }
-
-GameObject* Scene::Resolve(uint32_t index, uint32_t generation) const {
-    if (index >= _slots.size()) return nullptr;
-    const Slot& s = _slots[index];
-    return s.generation == generation ? s.object.get() : nullptr;
-}
 
 GameObjectRef Scene::Create(std::string name, GameObjectRef parent) {
     GameObject* p = nullptr;

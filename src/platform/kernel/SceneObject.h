@@ -33,6 +33,12 @@ class GameObject;
 class Component;
 class Scene;
 
+namespace SceneDetail {
+// Live scenes by id (see SceneObject.cpp); here so that a handle resolves inline.
+extern Scene** gScenes;
+extern uint32_t gSceneCount;
+}  // namespace SceneDetail
+
 // A weak handle to a scene object. Empty handles and handles of destroyed objects resolve to
 // nullptr; a pointer from Get() stays valid until the end of the frame in which the object
 // is destroyed.
@@ -343,7 +349,11 @@ private:
         std::unique_ptr<GameObject> object;
         uint32_t generation = 1;
     };
-    GameObject* Resolve(uint32_t index, uint32_t generation) const;
+    GameObject* Resolve(uint32_t index, uint32_t generation) const {
+        if (index >= _slots.size()) return nullptr;
+        const Slot& s = _slots[index];
+        return s.generation == generation ? s.object.get() : nullptr;
+    }
     // Components to walk for one call, by creation serial. Entries of components that went
     // inactive stay until the next compaction (walks skip them); removed components are
     // nulled at once.
@@ -398,6 +408,14 @@ private:
 template <class T>
 T* Component::GetComponent() const {
     return _gameObject ? _gameObject->GetComponent<T>() : nullptr;
+}
+
+// Resolved inline: tweens and widgets look their objects up many times a frame.
+inline GameObject* GameObjectRef::Get() const {
+    // Id 0 (empty) is never a live scene: its entry stays null.
+    if (_scene >= SceneDetail::gSceneCount) return nullptr;
+    const Scene* scene = SceneDetail::gScenes[_scene];
+    return scene ? scene->Resolve(_index, _generation) : nullptr;
 }
 
 }  // namespace QXGame::Platform

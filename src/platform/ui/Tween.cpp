@@ -105,6 +105,10 @@ struct Node : std::enable_shared_from_this<Node> {
     static void AddPoint(double t, double from, double to, std::vector<double>& out) {
         if (t > from && t <= to) out.push_back(t);
     }
+    // How many times Breakpoints gives over all time (so a timeline's lists are sized once).
+    virtual size_t BreakpointCount() const { return 1 + (Infinite() ? 0 : static_cast<size_t>(std::min(loops, 256))); }
+    // Set by timelines, so that building their lists needs no type lookups.
+    bool isTimeline = false;
 
     // The position within loop `idx` for the absolute position `p` after the delay, with Yoyo.
     double LoopPos(double p, int idx) const {
@@ -315,7 +319,10 @@ struct SequenceNode final : Node {
     double timeline = 0.0;  // where the timeline was last shown
     bool fresh = true;      // nothing shown since the (re)start: items at the start time are due
 
-    SequenceNode() { ease = Ease::Linear; }
+    SequenceNode() {
+        ease = Ease::Linear;
+        isTimeline = true;
+    }
     // A handle may outlive the timeline that held its tween: that tween is then gone too, and
     // must not look up a timeline that is no more.
     ~SequenceNode() override {
@@ -349,6 +356,11 @@ struct SequenceNode final : Node {
             }
     }
 
+    size_t BreakpointCount() const override {
+        const size_t own = Node::BreakpointCount();
+        return Infinite() ? own : own + static_cast<size_t>(std::min(loops, 256)) * Inner().size();
+    }
+
     struct Slot {
         double start;
         double end;
@@ -366,40 +378,47 @@ struct SequenceNode final : Node {
     // looks up the few times it passes instead of walking the whole tree.
     // The tweens' windows on the timeline, and the start times of all items, are fixed then too.
     const std::vector<double>& Inner() const {
-        if (!_innerMade) {
-            _starts.reserve(items.size());
-            _slots.reserve(items.size());
-            _events.reserve(items.size() * 4);
-            for (const Item& item : items) {
-                _starts.push_back(item.start);
-                if (!item.tween) continue;
-                Slot slot{item.start, item.start + item.tween->TotalDuration(), item.tween.get(), 0, 0, 0, true};
-                slot.eventsBegin = slot.cursor = _events.size();
-                item.tween->Breakpoints(item.start, -kInfinity, kInfinity, _events);
-                slot.eventsEnd = _events.size();
-                std::sort(_events.begin() + static_cast<std::ptrdiff_t>(slot.eventsBegin), _events.end());
-                // An eased timeline's own times do not map straight onto this one's.
-                if (const auto* nested = dynamic_cast<const SequenceNode*>(item.tween.get()))
-                    slot.lazy = nested->ease == Ease::Linear;
-                _slots.push_back(slot);
-            }
-            std::vector<double> all;
-            all.reserve(_events.size() + _starts.size());
-            all.insert(all.end(), _events.begin(), _events.end());
-            all.insert(all.end(), _starts.begin(), _starts.end());
-            std::sort(all.begin(), all.end());
-            all.erase(std::unique(all.begin(), all.end()), all.end());
-            _inner = std::move(all);
-            std::sort(_starts.begin(), _starts.end());
-            _starts.erase(std::unique(_starts.begin(), _starts.end()), _starts.end());
-            _byStart.reserve(_slots.size());
-            for (uint32_t i = 0; i < _slots.size(); ++i) _byStart.push_back(i);
-            std::sort(_byStart.begin(), _byStart.end(), [this](uint32_t a, uint32_t b) {
-                return _slots[a].start < _slots[b].start || (_slots[a].start == _slots[b].start && a < b);
-            });
-            _innerMade = true;
-        }
+        if (!_innerMade) MakeInner();
         return _inner;
+    }
+    // Kept out of Inner, which every frame of a running timeline asks.
+    void MakeInner() const {
+        size_t events = 0;
+        size_t tweens = 0;
+        for (const Item& item : items)
+            if (item.tween) {
+                events += item.tween->BreakpointCount();
+                ++tweens;
+            }
+        _starts.reserve(items.size());
+        _slots.reserve(tweens);
+        _events.reserve(events);
+        for (const Item& item : items) {
+            _starts.push_back(item.start);
+            if (!item.tween) continue;
+            Slot slot{item.start, item.start + item.tween->TotalDuration(), item.tween.get(), 0, 0, 0, true};
+            slot.eventsBegin = slot.cursor = _events.size();
+            item.tween->Breakpoints(item.start, -kInfinity, kInfinity, _events);
+            slot.eventsEnd = _events.size();
+            const auto begin = _events.begin() + static_cast<std::ptrdiff_t>(slot.eventsBegin);
+            if (!std::is_sorted(begin, _events.end())) std::sort(begin, _events.end());
+            // An eased timeline's own times do not map straight onto this one's.
+            if (item.tween->isTimeline) slot.lazy = item.tween->ease == Ease::Linear;
+            _slots.push_back(slot);
+        }
+        _inner.reserve(_events.size() + _starts.size());
+        _inner.assign(_events.begin(), _events.end());
+        _inner.insert(_inner.end(), _starts.begin(), _starts.end());
+        std::sort(_inner.begin(), _inner.end());
+        _inner.erase(std::unique(_inner.begin(), _inner.end()), _inner.end());
+        std::sort(_starts.begin(), _starts.end());
+        _starts.erase(std::unique(_starts.begin(), _starts.end()), _starts.end());
+        _byStart.reserve(_slots.size());
+        for (uint32_t i = 0; i < _slots.size(); ++i) _byStart.push_back(i);
+        std::sort(_byStart.begin(), _byStart.end(), [this](uint32_t a, uint32_t b) {
+            return _slots[a].start < _slots[b].start || (_slots[a].start == _slots[b].start && a < b);
+        });
+        _innerMade = true;
     }
 
     void Render(double pos, int, bool callbacks) override {
@@ -424,8 +443,11 @@ struct SequenceNode final : Node {
         // then what is due at this very time, each group in the order it was added. Indexes
         // stay valid: a call that changes the set begins a walk of its own, which ends this one.
         const std::vector<uint32_t>& open = OpenAt(bp, settled);
-        for (size_t k = 0; k < open.size(); ++k)
-            if (!Visit(_slots[open[k]], bp, last, callbacks) || _walks != walk) return false;
+        for (size_t k = 0; k < open.size(); ++k) {
+            const Slot& slot = _slots[open[k]];
+            if (PassesBy(slot, bp, last)) continue;
+            if (!Move(slot, bp, callbacks) || _walks != walk) return false;
+        }
         const bool due = listed && (bp > from || fresh) && std::binary_search(_starts.begin(), _starts.end(), bp);
         // The timeline stands at `bp` before its calls there: one that plays it on goes on
         // from here, with the rest of this stop's items first, and makes none of them twice.
@@ -454,8 +476,9 @@ struct SequenceNode final : Node {
         return true;
     }
 
-    // Moves one running tween to the stop `bp`; false when that ended the timeline.
-    bool Visit(const Slot& slot, double bp, bool last, bool callbacks) {
+    // A running tween that need not move at the stop `bp` (most of them at most stops: this
+    // check is kept apart from the move, so passing one by costs no call).
+    bool PassesBy(const Slot& slot, double bp, bool last) const {
         // A running tween with nothing of its own by this stop (no start, loop end, end,
         // callback or OnUpdate) would only be drawn here and drawn over at a later stop of
         // this frame: it moves once, at its next own time or at the frame's last stop.
@@ -473,9 +496,12 @@ struct SequenceNode final : Node {
             if (c == slot.eventsEnd || _events[c] > bp) return true;
         }
         // Tweens that are already where this time puts them (finished ones) are passed by.
-        const double t = std::min(bp - slot.start, slot.end - slot.start);
-        if (slot.tween->startedUp && t == slot.tween->time) return true;
-        slot.tween->GotoTime(t, callbacks);
+        return slot.tween->startedUp && std::min(bp - slot.start, slot.end - slot.start) == slot.tween->time;
+    }
+
+    // Moves one running tween to the stop `bp`; false when that ended the timeline.
+    bool Move(const Slot& slot, double bp, bool callbacks) {
+        slot.tween->GotoTime(std::min(bp - slot.start, slot.end - slot.start), callbacks);
         return !Dead();
     }
 
@@ -485,6 +511,17 @@ struct SequenceNode final : Node {
     // settled time leave; a stop behind the last one (a rewind, a loop, playing back) gathers
     // it again. A stop then visits what runs there, not every tween on the timeline.
     const std::vector<uint32_t>& OpenAt(double bp, double settled) {
+        // Most stops move on with the same set (no tween starts or ends in between): kept
+        // inline, apart from the walk that changes the set.
+        if (bp >= _openTo && settled >= _openFrom && settled < _openEnds &&
+            (_nextToOpen == _byStart.size() || _slots[_byStart[_nextToOpen]].start >= bp)) {
+            _openFrom = settled;
+            _openTo = bp;
+            return _open;
+        }
+        return Reopen(bp, settled);
+    }
+    const std::vector<uint32_t>& Reopen(double bp, double settled) {
         if (bp < _openTo || settled < _openFrom) {
             _open.clear();
             _openEnds = kInfinity;
