@@ -19,6 +19,9 @@
 
 namespace QXGame {
 class UiDriver;
+namespace Platform {
+class PreferenceStore;
+}
 struct CustomEventArgs;
 }
 
@@ -112,7 +115,7 @@ private:
     // loaded state.
     std::set<size_t> _handed;
     std::string _loaded, _lastSeen;
-    uint64_t _generation = 0;
+    const Platform::PreferenceStore* _hooked = nullptr;  // the store whose hand-overs are recorded
     // Roll-overs: the local day the last one ran for (days since 1970), how many ran.
     int64_t _rolledDay = -1;
     int64_t _loginCount = 0;

@@ -105,7 +105,7 @@ void Checks::OnNextDay(const CustomEventArgs*) {
 void Checks::BeginSession(const Platform::PrefEntries& loaded, bool afterKill) {
     _logWatched = true;
     _handed.clear();
-    _generation = 0;
+    _hooked = nullptr;
     _loaded = Platform::StoreFormat::Encode(loaded);
     _loginCount = StoredLong(loaded, Constant::Setting::KEY_LOGIN_Num);
     _sessionStartMs = Platform::Host::Current()->NowUnixMs() / 1000 * 1000;
@@ -126,9 +126,14 @@ void Checks::BeginSession(const Platform::PrefEntries& loaded, bool afterKill) {
 void Checks::EndOfFrame(bool quitting) {
     Platform::PreferenceStore* store = GameEntry::Preferences;
     if (!store) return;
-    if (store->StatesHandedOver() != _generation) {
-        _generation = store->StatesHandedOver();
-        _handed.insert(std::hash<std::string>{}(Platform::StoreFormat::Encode(store->Entries())));
+    if (store != _hooked) {
+        // Every state handed over from now on is recorded as its bytes; for the ones handed over
+        // before the hook was in place (the boot's first frame) the state at this frame's end
+        // stands in.
+        if (store->StatesHandedOver() != 0)
+            _handed.insert(std::hash<std::string>{}(Platform::StoreFormat::Encode(store->Entries())));
+        store->SetHandOverHook([this](const std::string& bytes) { _handed.insert(std::hash<std::string>{}(bytes)); });
+        _hooked = store;
     }
     // The quit's frame is the last: what the game holds then must be what the next start finds.
     if (quitting) _lastSeen = Platform::StoreFormat::Encode(store->Entries());

@@ -265,6 +265,7 @@ bool PreferenceStore::HandOff() {
     auto bytes = std::make_shared<const std::string>(StoreFormat::Encode(_entries));
     _dirty = false;
     _handedOrOnDisk = true;
+    if (_handOverHook) _handOverHook(*bytes);
     _writer->Submit(std::move(bytes), ++_generation);
     return true;
 }

@@ -112,6 +112,9 @@ public:
 
     // Called with the key of every SetInt, SetFloat and SetString, before the write.
     void SetWriteHook(std::function<void(std::string_view key)> hook) { _writeHook = std::move(hook); }
+    // Called with the bytes of every state handed to the writer, as they will reach the disk
+    // (for whoever checks what a killed run can leave behind).
+    void SetHandOverHook(std::function<void(const std::string& bytes)> hook) { _handOverHook = std::move(hook); }
 
     // Saves of this run that did not reach the disk: failed writes, and flushes a read-only
     // store refused.
@@ -177,6 +180,7 @@ private:
     std::string _folderProblem;
     int _failedSaves = 0;
     std::function<void(std::string_view)> _writeHook;
+    std::function<void(const std::string&)> _handOverHook;
     std::unique_ptr<StoreWriter> _writer;
 };
 
