@@ -9,6 +9,7 @@
 #include "platform/kernel/Log.h"
 #include "platform/storage/MemoryFileSystem.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/storage/StoreFormat.h"
 
 namespace QXGame::Platform {
 namespace {
@@ -139,6 +140,37 @@ TEST_F(StoreWriterTest, AtThePumpAFrameOfSavesIsHandedOverOnce) {
     ASSERT_TRUE(store.FlushSoon());
     ASSERT_TRUE(store.Flush());
     EXPECT_EQ(OnDisk(fs, "v"), 6);
+}
+
+// The hand-over hook sees each state as it leaves for the disk: the frame's last change, not the
+// one that asked for the save, and nothing when there is nothing new.
+TEST_F(StoreWriterTest, TheHandOverHookSeesExactlyTheBytesThatReachTheDisk) {
+    auto fs = std::make_shared<MemoryFileSystem>();
+    PreferenceStore store(fs, kDir);
+    std::vector<std::string> handed;
+    store.SetHandOverHook([&handed](const std::string& bytes) { handed.push_back(bytes); });
+    store.SetSavesAtPump(true);
+    store.SetInt("v", 1);
+    ASSERT_TRUE(store.FlushSoon());
+    store.SetInt("v", 2);  // later in the same frame
+    EXPECT_TRUE(handed.empty()) << "nothing is handed over before the pump";
+    store.Pump();
+    store.Pump();
+    store.WaitForWriter();
+    ASSERT_EQ(handed.size(), 1u);
+    std::string onDisk;
+    ASSERT_TRUE(fs->ReadFile(store.MainPath(), onDisk, 1u << 20).Ok());
+    EXPECT_EQ(handed[0], onDisk);
+    const StoreFormat::DecodeResult decoded = StoreFormat::Decode(handed[0]);
+    ASSERT_TRUE(decoded.Ok());
+    EXPECT_TRUE(SameEntries(decoded.entries, store.Entries()));
+
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(handed.size(), 1u) << "a flush with nothing new hands nothing over";
+    store.SetInt("v", 3);
+    ASSERT_TRUE(store.Flush());
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_TRUE(SameEntries(StoreFormat::Decode(handed[1]).entries, PreferenceStore(fs, kDir).Entries()));
 }
 
 TEST_F(StoreWriterTest, AFailedBackgroundWriteIsReportedOnTheMainThreadAndWrittenAgainByTheNextSave) {
