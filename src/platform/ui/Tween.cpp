@@ -40,42 +40,43 @@ void FireItem(const std::function<void()>& fn) {
 
 struct SequenceNode;
 
-struct Node : std::enable_shared_from_this<Node> {
+struct Node {
     virtual ~Node() = default;
 
-    // ---- settings ----
-    Ease ease = Ease::OutQuad;
-    float overshoot = kDefaultEaseOvershoot;
-    float period = 0.0f;
-    int loops = 1;
-    LoopType loopType = LoopType::Restart;
-    double delay = 0.0;
-    bool unscaled = false;
-    bool autoKill = true;
-    bool relative = false;
-    // It or a tween on its timeline has had an OnUpdate (such tweens are shown at every stop).
-    bool updateHooks = false;
-    std::string id;
-    GameObjectRef target;
-    bool hasTarget = false;
-    std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
-
-    // One loop's length (a timeline's grows as things are added, until it starts).
-    double duration = 0.0;
-
-    // ---- state ----
-    TweenManager* manager = nullptr;
-    SequenceNode* parent = nullptr;
+    // What a move reads and writes comes first, together, so a frame that moves many tweens
+    // touches few cache lines per tween; the rest is read at starts, loop ends and calls.
     // The top of its tree (itself at the top level): set when it joins a timeline, which is
     // fixed from then on, so asking whether the tree was killed is one look.
     Node* root = this;
+    SequenceNode* parent = nullptr;
+    double time = 0.0;      // delay included
+    double position = 0.0;  // after the delay, all loops
+    // One loop's length (a timeline's grows as things are added, until it starts).
+    double duration = 0.0;
+    double delay = 0.0;
+    int completedLoops = 0;
+    int loops = 1;
+    Ease ease = Ease::OutQuad;
+    LoopType loopType = LoopType::Restart;
+    float overshoot = kDefaultEaseOvershoot;
+    float period = 0.0f;
     bool killed = false;
     bool playing = true;
     bool startedUp = false;
     bool complete = false;
-    double time = 0.0;      // delay included
-    double position = 0.0;  // after the delay, all loops
-    int completedLoops = 0;
+    // It or a tween on its timeline has had an OnUpdate (such tweens are shown at every stop).
+    bool updateHooks = false;
+    bool hasTarget = false;
+    // Set by timelines, so that building their lists needs no type lookups.
+    bool isTimeline = false;
+    bool unscaled = false;
+    bool autoKill = true;
+    bool relative = false;
+    GameObjectRef target;
+    std::function<void()> onUpdate;
+    TweenManager* manager = nullptr;
+    std::string id;
+    std::function<void()> onStart, onStepComplete, onComplete, onKill;
 
     double LoopDuration() const { return duration; }
     bool Infinite() const { return loops < 0; }
@@ -107,9 +108,6 @@ struct Node : std::enable_shared_from_this<Node> {
     }
     // How many times Breakpoints gives over all time (so a timeline's lists are sized once).
     virtual size_t BreakpointCount() const { return 1 + (Infinite() ? 0 : static_cast<size_t>(std::min(loops, 256))); }
-    // Set by timelines, so that building their lists needs no type lookups.
-    bool isTimeline = false;
-
     // The position within loop `idx` for the absolute position `p` after the delay, with Yoyo.
     double LoopPos(double p, int idx) const {
         const double d = LoopDuration();
@@ -250,11 +248,12 @@ T Times(const T& a, int k) {
 
 template <class T>
 struct Tweener final : Node {
-    std::function<T()> getter;
-    std::function<void(T)> setter;
-    T given{};  // the end value as asked (or the amount, when relative)
+    // What a move reads first (see Node).
     T start{};
     T end{};
+    std::function<void(T)> setter;
+    std::function<T()> getter;
+    T given{};  // the end value as asked (or the amount, when relative)
     bool hasFrom = false;
     T from{};
     // Rotations: turn the short way round on each axis, ending exactly on the asked angles.
@@ -314,11 +313,6 @@ struct SequenceNode final : Node {
         std::shared_ptr<Node> tween;  // or a callback
         std::function<void()> callback;
     };
-    std::vector<Item> items;
-    double lastInsert = 0.0;
-    double timeline = 0.0;  // where the timeline was last shown
-    bool fresh = true;      // nothing shown since the (re)start: items at the start time are due
-
     SequenceNode() {
         ease = Ease::Linear;
         isTimeline = true;
@@ -612,24 +606,29 @@ struct SequenceNode final : Node {
         }
     }
 
-    mutable std::vector<double> _events;
-    mutable std::vector<double> _inner;
-    mutable std::vector<double> _starts;
-    mutable std::vector<Slot> _slots;
+    // What every frame of a running timeline reads comes first (see Node).
+    double timeline = 0.0;  // where the timeline was last shown
+    bool fresh = true;      // nothing shown since the (re)start: items at the start time are due
+    // A stop whose items were being called when a call played the timeline on: the item to go on from.
+    bool _pending = false;
     mutable bool _innerMade = false;
-    mutable std::vector<uint32_t> _byStart;  // slot indexes by start time
+    uint64_t _walks = 0;  // walks of the timeline begun: a walk sees when a call began another
+    size_t _cursor = 0;   // see RenderTimeline
     // See OpenAt: the slots that started before _openTo and had not ended by _openFrom.
-    std::vector<uint32_t> _open;
-    size_t _nextToOpen = 0;  // _byStart[_nextToOpen...] start at or after _openTo
     double _openTo = kInfinity;
     double _openFrom = kInfinity;
     double _openEnds = kInfinity;  // the earliest end in _open: nothing leaves before it
-    size_t _cursor = 0;  // see RenderTimeline
-    uint64_t _walks = 0;  // walks of the timeline begun: a walk sees when a call began another
-    // A stop whose items were being called when a call played the timeline on: the item to go on from.
-    bool _pending = false;
+    size_t _nextToOpen = 0;        // _byStart[_nextToOpen...] start at or after _openTo
+    std::vector<uint32_t> _open;
+    mutable std::vector<double> _inner;
+    mutable std::vector<Slot> _slots;
+    mutable std::vector<double> _starts;
+    mutable std::vector<uint32_t> _byStart;  // slot indexes by start time
+    mutable std::vector<double> _events;
     double _pendingAt = 0.0;
     size_t _pendingItem = 0;
+    std::vector<Item> items;
+    double lastInsert = 0.0;
 
     void KillTree() override {
         killed = true;
