@@ -507,8 +507,7 @@ struct SequenceNode final : Node {
     const std::vector<uint32_t>& OpenAt(double bp, double settled) {
         // Most stops move on with the same set (no tween starts or ends in between): kept
         // inline, apart from the walk that changes the set.
-        if (bp >= _openTo && settled >= _openFrom && settled < _openEnds &&
-            (_nextToOpen == _byStart.size() || _slots[_byStart[_nextToOpen]].start >= bp)) {
+        if (bp >= _openTo && settled >= _openFrom && settled < _openEnds && _nextStart >= bp) {
             _openFrom = settled;
             _openTo = bp;
             return _open;
@@ -529,6 +528,7 @@ struct SequenceNode final : Node {
                 _byStart.begin());
             _openTo = bp;
             _openFrom = settled;
+            NoteNextStart();
             return _open;
         }
         if (settled >= _openEnds) {
@@ -544,7 +544,13 @@ struct SequenceNode final : Node {
             _openEnds = std::min(_openEnds, _slots[i].end);
         }
         _openTo = bp;
+        NoteNextStart();
         return _open;
+    }
+    // The start of the next slot to join the set, kept beside the set so the check above
+    // reads no list.
+    void NoteNextStart() {
+        _nextStart = _nextToOpen < _byStart.size() ? _slots[_byStart[_nextToOpen]].start : kInfinity;
     }
 
     void RenderTimeline(double to, bool callbacks) {
@@ -558,19 +564,27 @@ struct SequenceNode final : Node {
             // a callback on the way plays this timeline again.
             const std::vector<double>& inner = Inner();
             size_t first = _cursor;  // a hint: where the last forward move stopped
+            bool hinted = false;
             if (fresh) {
                 first = static_cast<size_t>(std::upper_bound(inner.begin(), inner.end(), from - 1.0) - inner.begin());
-            } else if (first > inner.size() || (first > 0 && inner[first - 1] > from) ||
-                       (first < inner.size() && inner[first] <= from)) {
+            } else if (_beforeCursor <= from && _atCursor > from) {
+                hinted = true;
+            } else {
                 first = static_cast<size_t>(std::upper_bound(inner.begin(), inner.end(), from) - inner.begin());
             }
             size_t last = first;
-            while (last < inner.size() && inner[last] <= to + kSlack) ++last;
+            // Most frames pass no time of the timeline: that is seen without reading the list.
+            if (!hinted || _atCursor <= to + kSlack)
+                while (last < inner.size() && inner[last] <= to + kSlack) ++last;
             if (last > first) to = std::max(to, inner[last - 1]);
             // Once the timeline has shown `from`, every tween that ended by then sits at its end.
             const double settled = fresh ? -kInfinity : from;
             const bool toListed = last > first && inner[last - 1] == to;
-            _cursor = last;
+            if (last != _cursor) {
+                _cursor = last;
+                _beforeCursor = last > 0 ? inner[last - 1] : -kInfinity;
+                _atCursor = last < inner.size() ? inner[last] : kInfinity;
+            }
             for (size_t k = first; k < last; ++k) {
                 const double bp = inner[k];
                 if (bp < from) continue;
@@ -614,11 +628,15 @@ struct SequenceNode final : Node {
     mutable bool _innerMade = false;
     uint64_t _walks = 0;  // walks of the timeline begun: a walk sees when a call began another
     size_t _cursor = 0;   // see RenderTimeline
+    // The times on either side of _cursor (none before it is set, so the hint is not taken).
+    double _beforeCursor = kInfinity;
+    double _atCursor = kInfinity;
     // See OpenAt: the slots that started before _openTo and had not ended by _openFrom.
     double _openTo = kInfinity;
     double _openFrom = kInfinity;
     double _openEnds = kInfinity;  // the earliest end in _open: nothing leaves before it
     size_t _nextToOpen = 0;        // _byStart[_nextToOpen...] start at or after _openTo
+    double _nextStart = kInfinity;  // see NoteNextStart
     std::vector<uint32_t> _open;
     mutable std::vector<double> _inner;
     mutable std::vector<Slot> _slots;
