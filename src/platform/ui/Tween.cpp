@@ -133,7 +133,24 @@ struct Node {
             if (callbacks) Fire(onStart);
             if (Dead()) return;
         }
+        // Most moves of a frame stay within the loop they are in: those skip the walk below.
+        p = std::min(p, FullDuration());
+        if (WithinLoop(p)) {
+            ShowWithinLoop(p, callbacks);
+            return;
+        }
         GotoPosition(p, callbacks);
+    }
+
+    // `p` lies ahead in the current loop, short of its end.
+    bool WithinLoop(double p) const {
+        return !complete && p >= position && p + kSlack < LoopDuration() * (completedLoops + 1);
+    }
+    void ShowWithinLoop(double p, bool callbacks) {
+        Render(LoopPos(p, completedLoops), completedLoops, callbacks);
+        if (Dead()) return;
+        position = p;
+        if (callbacks && onUpdate) Fire(onUpdate);
     }
 
     void GotoPosition(double p, bool callbacks) {
@@ -163,11 +180,7 @@ struct Node {
                 if (last) return;
                 if (loopType != LoopType::Yoyo) RewindContent();
             }
-            if (complete) return;
-            Render(LoopPos(p, completedLoops), completedLoops, callbacks);
-            if (Dead()) return;
-            position = p;
-            if (callbacks && onUpdate) Fire(onUpdate);
+            if (!complete) ShowWithinLoop(p, callbacks);
             return;
         }
         // Backward (a timeline playing back over this tween): no loop ends are reported.
