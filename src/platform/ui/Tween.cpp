@@ -566,7 +566,8 @@ struct SequenceNode final : Node {
         _nextStart = _nextToOpen < _byStart.size() ? _slots[_byStart[_nextToOpen]].start : kInfinity;
     }
 
-    void RenderTimeline(double to, bool callbacks) {
+    // Inline in Render, its one caller: a timeline inside another is shown at every move of it.
+    [[gnu::always_inline]] void RenderTimeline(double to, bool callbacks) {
         const uint64_t walk = ++_walks;
         const double from = timeline;
         if (to >= from) {
