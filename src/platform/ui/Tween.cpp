@@ -48,18 +48,19 @@ struct Node {
     // The top of its tree (itself at the top level): set when it joins a timeline, which is
     // fixed from then on, so asking whether the tree was killed is one look.
     Node* root = this;
-    SequenceNode* parent = nullptr;
     double time = 0.0;      // delay included
     double position = 0.0;  // after the delay, all loops
     // One loop's length (a timeline's grows as things are added, until it starts).
     double duration = 0.0;
     double delay = 0.0;
+    // Once started, when timing can no longer change: all loops' length, and where the current
+    // loop ends (kept as loops complete), so a move needs no products of them.
+    double full = 0.0;
+    double loopEnd = 0.0;
     int completedLoops = 0;
     int loops = 1;
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
-    float overshoot = kDefaultEaseOvershoot;
-    float period = 0.0f;
     bool killed = false;
     bool playing = true;
     bool startedUp = false;
@@ -74,6 +75,9 @@ struct Node {
     bool relative = false;
     GameObjectRef target;
     std::function<void()> onUpdate;
+    float overshoot = kDefaultEaseOvershoot;
+    float period = 0.0f;
+    SequenceNode* parent = nullptr;
     TweenManager* manager = nullptr;
     std::string id;
     std::function<void()> onStart, onStepComplete, onComplete, onKill;
@@ -118,7 +122,7 @@ struct Node {
 
     // Moves to time `t` (delay included).
     void GotoTime(double t, bool callbacks) {
-        t = std::clamp(t, 0.0, TotalDuration());
+        t = std::clamp(t, 0.0, startedUp ? delay + full : TotalDuration());
         if (startedUp && t == time) return;
         time = t;
         double p = t - delay;
@@ -129,12 +133,14 @@ struct Node {
         if (!startedUp) {
             startedUp = true;
             if (LoopDuration() <= 0.0 && Infinite()) loops = 1;
+            full = FullDuration();
+            NoteLoop();
             Startup();
             if (callbacks) Fire(onStart);
             if (Dead()) return;
         }
         // Most moves of a frame stay within the loop they are in: those skip the walk below.
-        p = std::min(p, FullDuration());
+        p = std::min(p, full);
         if (WithinLoop(p)) {
             ShowWithinLoop(p, callbacks);
             return;
@@ -144,8 +150,9 @@ struct Node {
 
     // `p` lies ahead in the current loop, short of its end.
     bool WithinLoop(double p) const {
-        return !complete && p >= position && p + kSlack < LoopDuration() * (completedLoops + 1);
+        return !complete && p >= position && p + kSlack < loopEnd;
     }
+    void NoteLoop() { loopEnd = LoopDuration() * (completedLoops + 1); }
     void ShowWithinLoop(double p, bool callbacks) {
         Render(LoopPos(p, completedLoops), completedLoops, callbacks);
         if (Dead()) return;
@@ -167,6 +174,7 @@ struct Node {
                 if (Dead()) return;
                 position = boundary;
                 ++completedLoops;
+                NoteLoop();
                 const bool last = !Infinite() && completedLoops >= loops;
                 if (last) complete = true;
                 if (callbacks) {
@@ -187,6 +195,7 @@ struct Node {
         int idx = d > 0.0 ? static_cast<int>(std::floor(p / d)) : 0;
         if (!Infinite()) idx = std::min(idx, loops - 1);
         completedLoops = std::max(idx, 0);
+        NoteLoop();
         complete = false;
         Render(LoopPos(p, completedLoops), completedLoops, callbacks);
         if (Dead()) return;
@@ -201,6 +210,7 @@ struct Node {
         time = 0.0;
         position = 0.0;
         completedLoops = 0;
+        NoteLoop();
         complete = false;
     }
 
