@@ -136,6 +136,13 @@ struct CurvePoint {
 };
 thread_local std::array<CurvePoint, 256> tCurvePoints;
 
+// Out of line, so that finding a point again takes no call.
+[[gnu::noinline]] float Remember(CurvePoint& point, uint32_t bits, Ease ease, double x, float overshoot,
+                                 float period) {
+    point = {bits, ease, static_cast<float>(Evaluate(ease, x, overshoot, period))};
+    return point.value;
+}
+
 }  // namespace
 
 float EaseValue(Ease ease, float t, float overshoot, float period) {
@@ -146,9 +153,8 @@ float EaseValue(Ease ease, float t, float overshoot, float period) {
     if (!Remembered(ease)) return static_cast<float>(Evaluate(ease, x, overshoot, period));
     const uint32_t bits = std::bit_cast<uint32_t>(t);
     CurvePoint& point = tCurvePoints[((bits ^ static_cast<uint32_t>(ease)) * 0x9E3779B1u) >> 24];
-    if (point.time != bits || point.ease != ease)
-        point = {bits, ease, static_cast<float>(Evaluate(ease, x, overshoot, period))};
-    return point.value;
+    if (point.time == bits && point.ease == ease) return point.value;
+    return Remember(point, bits, ease, x, overshoot, period);
 }
 
 const char* EaseName(Ease ease) {
