@@ -107,10 +107,6 @@ double Evaluate(Ease ease, double t, double s, double period) {
     return t;
 }
 
-}  // namespace
-
-namespace {
-
 // The curves whose formula calls a sine or a power, and reads neither the overshoot nor the period.
 constexpr bool Remembered(Ease ease) {
     switch (ease) {
