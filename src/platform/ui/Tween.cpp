@@ -40,42 +40,47 @@ void FireItem(const std::function<void()>& fn) {
 
 struct SequenceNode;
 
-struct Node : std::enable_shared_from_this<Node> {
+struct Node {
     virtual ~Node() = default;
 
-    // ---- settings ----
-    Ease ease = Ease::OutQuad;
-    float overshoot = kDefaultEaseOvershoot;
-    float period = 0.0f;
-    int loops = 1;
-    LoopType loopType = LoopType::Restart;
-    double delay = 0.0;
-    bool unscaled = false;
-    bool autoKill = true;
-    bool relative = false;
-    // It or a tween on its timeline has had an OnUpdate (such tweens are shown at every stop).
-    bool updateHooks = false;
-    std::string id;
-    GameObjectRef target;
-    bool hasTarget = false;
-    std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
-
-    // One loop's length (a timeline's grows as things are added, until it starts).
-    double duration = 0.0;
-
-    // ---- state ----
-    TweenManager* manager = nullptr;
-    SequenceNode* parent = nullptr;
+    // What a move reads and writes comes first, together, so a frame that moves many tweens
+    // touches few cache lines per tween; the rest is read at starts, loop ends and calls.
     // The top of its tree (itself at the top level): set when it joins a timeline, which is
     // fixed from then on, so asking whether the tree was killed is one look.
     Node* root = this;
+    double time = 0.0;      // delay included
+    double position = 0.0;  // after the delay, all loops
+    // One loop's length (a timeline's grows as things are added, until it starts).
+    double duration = 0.0;
+    double delay = 0.0;
+    // Once started, when timing can no longer change: all loops' length, and where the current
+    // loop ends (kept as loops complete), so a move needs no products of them.
+    double full = 0.0;
+    double loopEnd = 0.0;
+    int completedLoops = 0;
+    int loops = 1;
+    Ease ease = Ease::OutQuad;
+    LoopType loopType = LoopType::Restart;
     bool killed = false;
     bool playing = true;
     bool startedUp = false;
     bool complete = false;
-    double time = 0.0;      // delay included
-    double position = 0.0;  // after the delay, all loops
-    int completedLoops = 0;
+    // It or a tween on its timeline has had an OnUpdate (such tweens are shown at every stop).
+    bool updateHooks = false;
+    bool hasTarget = false;
+    // Set by timelines, so that building their lists needs no type lookups.
+    bool isTimeline = false;
+    bool unscaled = false;
+    bool autoKill = true;
+    bool relative = false;
+    GameObjectRef target;
+    std::function<void()> onUpdate;
+    float overshoot = kDefaultEaseOvershoot;
+    float period = 0.0f;
+    SequenceNode* parent = nullptr;
+    TweenManager* manager = nullptr;
+    std::string id;
+    std::function<void()> onStart, onStepComplete, onComplete, onKill;
 
     double LoopDuration() const { return duration; }
     bool Infinite() const { return loops < 0; }
@@ -107,9 +112,6 @@ struct Node : std::enable_shared_from_this<Node> {
     }
     // How many times Breakpoints gives over all time (so a timeline's lists are sized once).
     virtual size_t BreakpointCount() const { return 1 + (Infinite() ? 0 : static_cast<size_t>(std::min(loops, 256))); }
-    // Set by timelines, so that building their lists needs no type lookups.
-    bool isTimeline = false;
-
     // The position within loop `idx` for the absolute position `p` after the delay, with Yoyo.
     double LoopPos(double p, int idx) const {
         const double d = LoopDuration();
@@ -120,7 +122,7 @@ struct Node : std::enable_shared_from_this<Node> {
 
     // Moves to time `t` (delay included).
     void GotoTime(double t, bool callbacks) {
-        t = std::clamp(t, 0.0, TotalDuration());
+        t = std::clamp(t, 0.0, startedUp ? delay + full : TotalDuration());
         if (startedUp && t == time) return;
         time = t;
         double p = t - delay;
@@ -131,11 +133,31 @@ struct Node : std::enable_shared_from_this<Node> {
         if (!startedUp) {
             startedUp = true;
             if (LoopDuration() <= 0.0 && Infinite()) loops = 1;
+            full = FullDuration();
+            NoteLoop();
             Startup();
             if (callbacks) Fire(onStart);
             if (Dead()) return;
         }
+        // Most moves of a frame stay within the loop they are in: those skip the walk below.
+        p = std::min(p, full);
+        if (WithinLoop(p)) {
+            ShowWithinLoop(p, callbacks);
+            return;
+        }
         GotoPosition(p, callbacks);
+    }
+
+    // `p` lies ahead in the current loop, short of its end.
+    bool WithinLoop(double p) const {
+        return !complete && p >= position && p + kSlack < loopEnd;
+    }
+    void NoteLoop() { loopEnd = LoopDuration() * (completedLoops + 1); }
+    void ShowWithinLoop(double p, bool callbacks) {
+        Render(LoopPos(p, completedLoops), completedLoops, callbacks);
+        if (Dead()) return;
+        position = p;
+        if (callbacks && onUpdate) Fire(onUpdate);
     }
 
     void GotoPosition(double p, bool callbacks) {
@@ -152,6 +174,7 @@ struct Node : std::enable_shared_from_this<Node> {
                 if (Dead()) return;
                 position = boundary;
                 ++completedLoops;
+                NoteLoop();
                 const bool last = !Infinite() && completedLoops >= loops;
                 if (last) complete = true;
                 if (callbacks) {
@@ -165,17 +188,14 @@ struct Node : std::enable_shared_from_this<Node> {
                 if (last) return;
                 if (loopType != LoopType::Yoyo) RewindContent();
             }
-            if (complete) return;
-            Render(LoopPos(p, completedLoops), completedLoops, callbacks);
-            if (Dead()) return;
-            position = p;
-            if (callbacks && onUpdate) Fire(onUpdate);
+            if (!complete) ShowWithinLoop(p, callbacks);
             return;
         }
         // Backward (a timeline playing back over this tween): no loop ends are reported.
         int idx = d > 0.0 ? static_cast<int>(std::floor(p / d)) : 0;
         if (!Infinite()) idx = std::min(idx, loops - 1);
         completedLoops = std::max(idx, 0);
+        NoteLoop();
         complete = false;
         Render(LoopPos(p, completedLoops), completedLoops, callbacks);
         if (Dead()) return;
@@ -190,6 +210,7 @@ struct Node : std::enable_shared_from_this<Node> {
         time = 0.0;
         position = 0.0;
         completedLoops = 0;
+        NoteLoop();
         complete = false;
     }
 
@@ -250,11 +271,12 @@ T Times(const T& a, int k) {
 
 template <class T>
 struct Tweener final : Node {
-    std::function<T()> getter;
-    std::function<void(T)> setter;
-    T given{};  // the end value as asked (or the amount, when relative)
+    // What a move reads first (see Node).
     T start{};
     T end{};
+    std::function<void(T)> setter;
+    std::function<T()> getter;
+    T given{};  // the end value as asked (or the amount, when relative)
     bool hasFrom = false;
     T from{};
     // Rotations: turn the short way round on each axis, ending exactly on the asked angles.
@@ -314,11 +336,6 @@ struct SequenceNode final : Node {
         std::shared_ptr<Node> tween;  // or a callback
         std::function<void()> callback;
     };
-    std::vector<Item> items;
-    double lastInsert = 0.0;
-    double timeline = 0.0;  // where the timeline was last shown
-    bool fresh = true;      // nothing shown since the (re)start: items at the start time are due
-
     SequenceNode() {
         ease = Ease::Linear;
         isTimeline = true;
@@ -513,8 +530,7 @@ struct SequenceNode final : Node {
     const std::vector<uint32_t>& OpenAt(double bp, double settled) {
         // Most stops move on with the same set (no tween starts or ends in between): kept
         // inline, apart from the walk that changes the set.
-        if (bp >= _openTo && settled >= _openFrom && settled < _openEnds &&
-            (_nextToOpen == _byStart.size() || _slots[_byStart[_nextToOpen]].start >= bp)) {
+        if (bp >= _openTo && settled >= _openFrom && settled < _openEnds && _nextStart >= bp) {
             _openFrom = settled;
             _openTo = bp;
             return _open;
@@ -535,6 +551,7 @@ struct SequenceNode final : Node {
                 _byStart.begin());
             _openTo = bp;
             _openFrom = settled;
+            NoteNextStart();
             return _open;
         }
         if (settled >= _openEnds) {
@@ -550,10 +567,17 @@ struct SequenceNode final : Node {
             _openEnds = std::min(_openEnds, _slots[i].end);
         }
         _openTo = bp;
+        NoteNextStart();
         return _open;
     }
+    // The start of the next slot to join the set, kept beside the set so the check above
+    // reads no list.
+    void NoteNextStart() {
+        _nextStart = _nextToOpen < _byStart.size() ? _slots[_byStart[_nextToOpen]].start : kInfinity;
+    }
 
-    void RenderTimeline(double to, bool callbacks) {
+    // Inline in Render, its one caller: a timeline inside another is shown at every move of it.
+    [[gnu::always_inline]] void RenderTimeline(double to, bool callbacks) {
         const uint64_t walk = ++_walks;
         const double from = timeline;
         if (to >= from) {
@@ -564,19 +588,27 @@ struct SequenceNode final : Node {
             // a callback on the way plays this timeline again.
             const std::vector<double>& inner = Inner();
             size_t first = _cursor;  // a hint: where the last forward move stopped
+            bool hinted = false;
             if (fresh) {
                 first = static_cast<size_t>(std::upper_bound(inner.begin(), inner.end(), from - 1.0) - inner.begin());
-            } else if (first > inner.size() || (first > 0 && inner[first - 1] > from) ||
-                       (first < inner.size() && inner[first] <= from)) {
+            } else if (_beforeCursor <= from && _atCursor > from) {
+                hinted = true;
+            } else {
                 first = static_cast<size_t>(std::upper_bound(inner.begin(), inner.end(), from) - inner.begin());
             }
             size_t last = first;
-            while (last < inner.size() && inner[last] <= to + kSlack) ++last;
+            // Most frames pass no time of the timeline: that is seen without reading the list.
+            if (!hinted || _atCursor <= to + kSlack)
+                while (last < inner.size() && inner[last] <= to + kSlack) ++last;
             if (last > first) to = std::max(to, inner[last - 1]);
             // Once the timeline has shown `from`, every tween that ended by then sits at its end.
             const double settled = fresh ? -kInfinity : from;
             const bool toListed = last > first && inner[last - 1] == to;
-            _cursor = last;
+            if (last != _cursor) {
+                _cursor = last;
+                _beforeCursor = last > 0 ? inner[last - 1] : -kInfinity;
+                _atCursor = last < inner.size() ? inner[last] : kInfinity;
+            }
             for (size_t k = first; k < last; ++k) {
                 const double bp = inner[k];
                 if (bp < from) continue;
@@ -612,24 +644,33 @@ struct SequenceNode final : Node {
         }
     }
 
-    mutable std::vector<double> _events;
-    mutable std::vector<double> _inner;
-    mutable std::vector<double> _starts;
-    mutable std::vector<Slot> _slots;
+    // What every frame of a running timeline reads comes first (see Node).
+    double timeline = 0.0;  // where the timeline was last shown
+    bool fresh = true;      // nothing shown since the (re)start: items at the start time are due
+    // A stop whose items were being called when a call played the timeline on: the item to go on from.
+    bool _pending = false;
     mutable bool _innerMade = false;
-    mutable std::vector<uint32_t> _byStart;  // slot indexes by start time
+    uint64_t _walks = 0;  // walks of the timeline begun: a walk sees when a call began another
+    size_t _cursor = 0;   // see RenderTimeline
+    // The times on either side of _cursor (none before it is set, so the hint is not taken).
+    double _beforeCursor = kInfinity;
+    double _atCursor = kInfinity;
     // See OpenAt: the slots that started before _openTo and had not ended by _openFrom.
-    std::vector<uint32_t> _open;
-    size_t _nextToOpen = 0;  // _byStart[_nextToOpen...] start at or after _openTo
     double _openTo = kInfinity;
     double _openFrom = kInfinity;
     double _openEnds = kInfinity;  // the earliest end in _open: nothing leaves before it
-    size_t _cursor = 0;  // see RenderTimeline
-    uint64_t _walks = 0;  // walks of the timeline begun: a walk sees when a call began another
-    // A stop whose items were being called when a call played the timeline on: the item to go on from.
-    bool _pending = false;
+    size_t _nextToOpen = 0;        // _byStart[_nextToOpen...] start at or after _openTo
+    double _nextStart = kInfinity;  // see NoteNextStart
+    std::vector<uint32_t> _open;
+    mutable std::vector<double> _inner;
+    mutable std::vector<Slot> _slots;
+    mutable std::vector<double> _starts;
+    mutable std::vector<uint32_t> _byStart;  // slot indexes by start time
+    mutable std::vector<double> _events;
     double _pendingAt = 0.0;
     size_t _pendingItem = 0;
+    std::vector<Item> items;
+    double lastInsert = 0.0;
 
     void KillTree() override {
         killed = true;

@@ -1,7 +1,10 @@
 #include "platform/ui/TweenEase.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace QXGame::Platform {
@@ -104,6 +107,38 @@ double Evaluate(Ease ease, double t, double s, double period) {
     return t;
 }
 
+// The curves whose formula calls a sine or a power, and reads neither the overshoot nor the period.
+constexpr bool Remembered(Ease ease) {
+    switch (ease) {
+        case Ease::InSine: case Ease::OutSine: case Ease::InOutSine:
+        case Ease::OutCubic: case Ease::InOutCubic:
+        case Ease::InQuart: case Ease::OutQuart: case Ease::InOutQuart:
+        case Ease::InQuint: case Ease::OutQuint: case Ease::InOutQuint:
+        case Ease::InExpo: case Ease::OutExpo: case Ease::InOutExpo:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Tweens made together run in step (the icons of every item of a reward popup fly on the same
+// timing), so one frame asks for the same point of the same curve many times over: those
+// curves keep their last points, found again by the exact bits of the time. Per thread, as
+// hosts may run on several.
+struct CurvePoint {
+    uint32_t time = 0;
+    Ease ease = Ease::Linear;  // never remembered: an empty entry matches nothing
+    float value = 0.0f;
+};
+thread_local std::array<CurvePoint, 256> tCurvePoints;
+
+// Out of line, so that finding a point again takes no call.
+[[gnu::noinline]] float Remember(CurvePoint& point, uint32_t bits, Ease ease, double x, float overshoot,
+                                 float period) {
+    point = {bits, ease, static_cast<float>(Evaluate(ease, x, overshoot, period))};
+    return point.value;
+}
+
 }  // namespace
 
 float EaseValue(Ease ease, float t, float overshoot, float period) {
@@ -111,7 +146,11 @@ float EaseValue(Ease ease, float t, float overshoot, float period) {
     // The ends are exact whatever rounding the curve's formula does on the way.
     if (x == 0.0) return 0.0f;
     if (x == 1.0) return 1.0f;
-    return static_cast<float>(Evaluate(ease, x, overshoot, period));
+    if (!Remembered(ease)) return static_cast<float>(Evaluate(ease, x, overshoot, period));
+    const uint32_t bits = std::bit_cast<uint32_t>(t);
+    CurvePoint& point = tCurvePoints[((bits ^ static_cast<uint32_t>(ease)) * 0x9E3779B1u) >> 24];
+    if (point.time == bits && point.ease == ease) return point.value;
+    return Remember(point, bits, ease, x, overshoot, period);
 }
 
 const char* EaseName(Ease ease) {

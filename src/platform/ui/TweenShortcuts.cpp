@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 
 #include "platform/ui/Graphic.h"
 #include "platform/kernel/Log.h"
@@ -13,12 +14,22 @@ namespace QXGame::Platform::Tweens {
 
 namespace {
 
-// Writes through the handle, so a tween outliving its object does nothing.
-template <class T>
-std::function<void(T)> NodeSetter(GameObjectRef ref, void (*set)(GameObject&, T)) {
-    return [ref, set](T v) {
-        if (GameObject* o = ref.Get()) set(*o, v);
-    };
+// Writes through the handle, so a tween outliving its object does nothing. The write is a
+// captureless lambda held by type, so the setter is as small as the handle and the function
+// keeps it in place (a tween's every move then reads no separate block).
+template <class T, class Write>
+struct NodeWrite {
+    GameObjectRef ref;
+    [[no_unique_address]] Write write;
+    void operator()(T v) const {
+        if (GameObject* o = ref.Get()) write(*o, v);
+    }
+};
+
+template <class T, class Write>
+std::function<void(T)> NodeSetter(GameObjectRef ref, Write write) {
+    static_assert(std::is_empty_v<Write>, "the write captures nothing: the node comes through the handle");
+    return NodeWrite<T, Write>{ref, write};
 }
 
 Tween Targeted(Tween t, GameObjectRef target) {

@@ -2,9 +2,12 @@
 // time scale, integer and angle values.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Image.h"
 #include "platform/kernel/Log.h"
@@ -64,6 +67,25 @@ TEST(TweenEaseTest, CurvesAtSamplePoints) {
         EXPECT_EQ(EaseValue(ease, 1.0f), 1.0f) << EaseName(ease);
         EXPECT_EQ(EaseValue(ease, 1.5f), 1.0f) << EaseName(ease);
     }
+}
+
+// Tweens made together ask for the same points of a curve many times in one frame: a point's
+// value may not depend on what was asked before it.
+TEST(TweenEaseTest, APointGivesTheSameBitsWhateverWasAskedBefore) {
+    constexpr int kCurves = static_cast<int>(Ease::InOutBounce) + 1;
+    constexpr int kTimes = 999;
+    std::vector<float> byCurve;  // each curve over all times
+    for (int e = 0; e < kCurves; ++e)
+        for (int i = 1; i <= kTimes; ++i)
+            byCurve.push_back(EaseValue(static_cast<Ease>(e), static_cast<float>(i) / 1000.0f));
+    // Every curve at one time, then the next time, backwards: each point asked among others.
+    for (int i = kTimes; i >= 1; --i)
+        for (int e = kCurves - 1; e >= 0; --e) {
+            const float again = EaseValue(static_cast<Ease>(e), static_cast<float>(i) / 1000.0f);
+            const float first = byCurve[static_cast<size_t>(e * kTimes + i - 1)];
+            ASSERT_EQ(std::bit_cast<uint32_t>(again), std::bit_cast<uint32_t>(first))
+                << EaseName(static_cast<Ease>(e)) << " at " << i;
+        }
 }
 
 TEST_F(TweenTest, AValueTweenReadsItsStartWhenItStartsAndFollowsTheFrames) {
