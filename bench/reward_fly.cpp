@@ -1,7 +1,8 @@
-// A reward popup of 50 items closing: 50 item flights of 20 icons each (the item cap) burst,
-// hop and fly into the currency row, every third landing pulsing its counter. The figure is the
-// cost of one frame while they fly, averaged over the whole flight (pool warm: the elements
-// were made by an earlier popup). Target: 50 microseconds or less per frame.
+// Fifty item flights of 20 icons each (the item cap) at once, bursting, hopping and flying into
+// the currency row, every third landing pulsing its counter: more than any popup starts (a popup
+// flies only the cells in view; reward_popup.cpp measures that against the 50 microsecond frame
+// budget), kept as the tween library's worst case. The figure is the cost of one frame while they
+// fly, averaged over the whole flight (pool warm: the elements were made by an earlier popup).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
