@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <set>
 #include <vector>
 
 #include "ShippedGame.h"
@@ -44,6 +45,7 @@ void BM_RewardPopupOfFiftyItemsClosingAtHome(benchmark::State& state) {
     RewardFlyManager& fly = RewardFlyManager::Instance();
     int64_t frames = 0;
     int32_t peak = 0;
+    int64_t launched = 0;
     double seconds = 0.0;
     double homeMicros = 0.0;
     for (auto _ : state) {
@@ -66,10 +68,13 @@ void BM_RewardPopupOfFiftyItemsClosingAtHome(benchmark::State& state) {
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         int64_t flightFrames = 0;
+        std::set<FlyElement*> seen;  // no element flies twice in one popup: the pool is larger
         for (;;) {
             run.host->Step();
             ++flightFrames;
-            const auto inAir = static_cast<int32_t>(fly.FlyingElements().size());
+            const std::vector<FlyElement*> flying = fly.FlyingElements();
+            const auto inAir = static_cast<int32_t>(flying.size());
+            for (FlyElement* e : flying) launched += seen.insert(e).second ? 1 : 0;
             peak = std::max(peak, inAir);
             if ((inAir == 0 && flightFrames > 1) || flightFrames > 600) break;
         }
@@ -84,6 +89,7 @@ void BM_RewardPopupOfFiftyItemsClosingAtHome(benchmark::State& state) {
     state.counters["us_home_frame"] = homeMicros / iterations;
     state.counters["frames_per_popup"] = static_cast<double>(frames) / iterations;
     state.counters["icons_in_air_peak"] = peak;
+    state.counters["icons_per_popup"] = static_cast<double>(launched) / iterations;
     Platform::EngineLog::SetEcho(true);
 }
 BENCHMARK(BM_RewardPopupOfFiftyItemsClosingAtHome)->Unit(benchmark::kMillisecond);
