@@ -173,6 +173,11 @@ void AnchorDataShowUI::OnOpen(const std::any& userData) {
     if (panel) panel->Init();
 }
 
+void AnchorDataShowUI::OnRefocus(const std::any& userData) {
+    UGuiForm::OnRefocus(userData);
+    if (panel) panel->Init();
+}
+
 void AnchorDataShowUI::OnClose(bool isShutdown, const std::any& userData) {
     UGuiForm::OnClose(isShutdown, userData);
     if (panel) panel->ResetDefault();

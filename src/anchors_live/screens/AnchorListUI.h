@@ -106,6 +106,8 @@ public:
 
 protected:
     void OnOpen(const std::any& userData) override;
+    // Back on top of a form opened over it (the card draw): the roster may have grown.
+    void OnRefocus(const std::any& userData) override;
     void OnClose(bool isShutdown, const std::any& userData) override;
 };
 

@@ -260,6 +260,9 @@ CircleScrollRect& CircleScrollRectUtility::BuildList(Platform::GameObject& list,
     auto* c = content.GetComponent<Platform::RectTransform>();
     c->anchorMin = c->anchorMax = {0.0f, 1.0f};
     c->pivot = {0.0f, 1.0f};
+    // The content starts at the window's top-left corner: left where the node was made (the
+    // window's centre), a vertical list would run half a window to the right.
+    c->SetAnchoredPosition({});
     scroll->content = content.Ref();
     scroll->viewport = list.Ref();
     return *scroll;

@@ -178,7 +178,7 @@ void GameStateManager::ChangeState(std::type_index type, const std::vector<Black
 }
 
 void GameStateManager::ChangeUI(UIFormType toUIFormType, UIFormType fromUIFormType, UGUIParamsPtr uguiParams,
-                                Action loadUISuccessAction, Action loadUIFailureAction) {
+                                Action loadUISuccessAction, Action loadUIFailureAction, bool inStateSwap) {
     if (!loadUIFailureAction) {
         // Whoever gave no way back is taken back to the node they started from.
         std::optional<std::type_index> back = CurrentStateType();
@@ -188,6 +188,7 @@ void GameStateManager::ChangeUI(UIFormType toUIFormType, UIFormType fromUIFormTy
     ChangeState<GameState_ChangeUI>({{FromUIFormTypeTag, fromUIFormType},
                                      {ToUIFormTypeTag, toUIFormType},
                                      {UGUIParamsTag, uguiParams},
+                                     {InStateSwapTag, inStateSwap},
                                      {NextSceneLoadSuccessActionTag, std::move(loadUISuccessAction)},
                                      {NextSceneLoadFailureActionTag, std::move(loadUIFailureAction)}});
 }
@@ -337,7 +338,8 @@ void GameStateManager::ChangeUIInGameState(UIFormType fromUIFormType, UIFormType
         [m, back] {
             m->_switching = false;
             ChangeState(back);
-        });
+        },
+        true);
 }
 
 }  // namespace QXGame

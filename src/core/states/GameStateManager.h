@@ -61,6 +61,7 @@ public:
     static constexpr const char* FromUIFormTypeTag = "FromUIFormTypeTag";
     static constexpr const char* ToUIFormTypeTag = "ToUIFormTypeTag";
     static constexpr const char* UGUIParamsTag = "UGUIParamsTag";
+    static constexpr const char* InStateSwapTag = "InStateSwapTag";
     static constexpr const char* SceneNameTag = "SceneNameTag";
     static constexpr const char* NextSceneLoadSuccessActionTag = "NextSceneLoadSuccessActionTag";
     // Run instead of the success action when a transition cannot finish.
@@ -104,8 +105,10 @@ public:
 
     // The form transition: open `to` (with the bag as its user data, or the transition node
     // itself without one), then close `from` (when not Undefined), then run the done callback.
+    // `inStateSwap`: a swap inside a game state, where a `to` that is open already (under `from`)
+    // comes to the top instead of failing.
     static void ChangeUI(UIFormType toUIFormType, UIFormType fromUIFormType, UGUIParamsPtr uguiParams,
-                         Action loadUISuccessAction, Action loadUIFailureAction = {});
+                         Action loadUISuccessAction, Action loadUIFailureAction = {}, bool inStateSwap = false);
     // The scene transition: load `sceneName` additively and unload the scenes loaded before, or
     // with an empty name only unload them; then run the done callback.
     static void ChangeScene(std::string sceneName, Action loadSceneSuccessAction, Action loadSceneFailureAction = {});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/data/DataTableAccess.h"
 #include "core/tools/EventSystemTool.h"
 #include "platform/framework/GameEntry.h"
 #include "core/states/GameStateManager.h"
@@ -10,7 +11,9 @@
 #include "platform/kernel/Log.h"
 #include "platform/scene/SceneComponent.h"
 #include "platform/ui/UIComponent.h"
+#include "tables/DataRows.h"
 #include "ui/UGUIParams.h"
+#include "ui/UGuiForm.h"
 #include "ui/UIComponentExtend.h"
 
 namespace QXGame {
@@ -58,6 +61,20 @@ void GameState_ChangeUI::OnEnter() {
         };
     }
     _userData = bag ? std::any(bag) : std::any(this);
+
+    // Inside a game state, the form to swap to may be up already, under the one that closes (a
+    // mission's Go opens the draw form over the anchor list, whose Close swaps back to the
+    // list): it comes to the top and only the old one closes. With a parameter bag the open form
+    // could not take it, and a state switch needs its form fresh: both still fail below.
+    if (!bag && board.Get<bool>(GameStateManager::InStateSwapTag))
+        if (UGuiForm* open = UIComponentExtend::GetUIForm(*_ui, _toUIFormType)) {
+            const DRUIForm* row = GameTableRow<DRUIForm>(static_cast<int32_t>(_toUIFormType));
+            if (row && !row->AllowMultiInstance && open->GetUIForm()) {
+                _ui->RefocusUIForm(*open->GetUIForm());
+                _canChangeUI = true;
+                return;
+            }
+        }
 
     // The form layer answers nothing: a new load in the framework's list says the request went out.
     const std::vector<int32_t> before = _ui->GetAllLoadingUIFormSerialIds();

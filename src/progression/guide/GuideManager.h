@@ -24,7 +24,9 @@
 //   GuideManager::StartWeaklyFingerGuide({6, 8}, "Bar");   // the building, then its hire button
 //
 // A hint whose row, form, root, target or button is missing shows nothing: one log line says
-// why. Nothing about hints is saved.
+// why. A hint that follows a tap waits for the form that tap should open; when the tap led
+// elsewhere (a shortfall dialog in place of the building's page) the chain ends quietly, with
+// an info line rather than an error. Nothing about hints is saved.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -152,9 +154,12 @@ private:
     static inline bool _openHoldsInput = false;
     static inline Platform::RoutineHandle _openWatch;
 
+    // `afterTap`: started by the tap on the hint before it, whose form may rightly not open.
+    static void StartWeakHint(WeaklyGuideKey key, const std::string& text, std::vector<WeaklyGuideKey> nextGuideList,
+                              WeakGuideAction customGuideAction, bool afterTap);
     static Platform::Routine WeaklyFingerGuide(WeaklyGuideKey key, std::string text,
                                                std::vector<WeaklyGuideKey> nextGuideList, WeakGuideAction customGuideAction,
-                                               std::shared_ptr<bool> alive);
+                                               std::shared_ptr<bool> alive, bool afterTap);
     struct WeakFingerEntry {
         Platform::ComponentRef<FingerGuide> finger;
         std::shared_ptr<UnitData> unit;

@@ -81,6 +81,11 @@ void GuideManager::StartWeaklyFingerGuide(const std::vector<int32_t>& guideIDs, 
 
 void GuideManager::StartWeaklyFingerGuide(WeaklyGuideKey key, const std::string& text,
                                           std::vector<WeaklyGuideKey> nextGuideList, WeakGuideAction customGuideAction) {
+    StartWeakHint(key, text, std::move(nextGuideList), std::move(customGuideAction), false);
+}
+
+void GuideManager::StartWeakHint(WeaklyGuideKey key, const std::string& text, std::vector<WeaklyGuideKey> nextGuideList,
+                                 WeakGuideAction customGuideAction, bool afterTap) {
     if (key == WeaklyGuideKey::None) return;
     Platform::Host* host = Platform::Host::Current();
     if (!host) return;
@@ -95,13 +100,14 @@ void GuideManager::StartWeaklyFingerGuide(WeaklyGuideKey key, const std::string&
     _weakWaits[key] = WeakWait{{}, alive};
     // The first step runs inside Start and may already have ended the hint.
     const Platform::RoutineHandle handle = host->Scheduler().Start(
-        WeaklyFingerGuide(key, text, std::move(nextGuideList), std::move(customGuideAction), alive));
+        WeaklyFingerGuide(key, text, std::move(nextGuideList), std::move(customGuideAction), alive, afterTap));
     if (*alive) _weakWaits[key].routine = handle;
 }
 
 Platform::Routine GuideManager::WeaklyFingerGuide(WeaklyGuideKey key, std::string text,
                                                   std::vector<WeaklyGuideKey> nextGuideList,
-                                                  WeakGuideAction customGuideAction, std::shared_ptr<bool> alive) {
+                                                  WeakGuideAction customGuideAction, std::shared_ptr<bool> alive,
+                                                  bool afterTap) {
     // However the routine ends (done, failed, stopped), its wait is over.
     struct WaitOver {
         WeaklyGuideKey key;
@@ -133,6 +139,13 @@ Platform::Routine GuideManager::WeaklyFingerGuide(WeaklyGuideKey key, std::strin
             co_yield Platform::Wait::NextFrame();
         }
         UGuiForm* form = OpenForm(*formId);
+        if (!form && afterTap) {
+            // The tapped button led elsewhere (a shortfall dialog in place of the building's
+            // page, say): the player chose another way, and the chain ends without a finger.
+            Platform::EngineLog::Info(fmt::format("weak hint {0}: form {1} did not open after the tap; the chain ends",
+                                                  KeyText(key), *formId));
+            co_return;
+        }
         if (!form) {
             Platform::EngineLog::Error(
                 fmt::format("Cant find form formtype = {0}  guide Step={1} ", *formId, static_cast<int32_t>(key)));
@@ -186,7 +199,7 @@ Platform::Routine GuideManager::WeaklyFingerGuide(WeaklyGuideKey key, std::strin
         if (next.empty()) return;
         const WeaklyGuideKey k = next.front();
         next.erase(next.begin());
-        StartWeaklyFingerGuide(k, std::string(), std::move(next));
+        StartWeakHint(k, std::string(), std::move(next), {}, true);
     });
     const Platform::ComponentRef<Platform::Button> buttonRef(button);
     finger->DisableAction = [buttonRef, listener] {

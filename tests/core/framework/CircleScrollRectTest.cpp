@@ -300,6 +300,20 @@ TEST_F(CircleScrollRectTest, LayoutArithmetic) {
     EXPECT_EQ(l.PositionOf(4), (Vec2{10 + 30 + 220 + 100, -110 - 50 - 5}));
 }
 
+TEST_F(CircleScrollRectTest, AVerticalGridLiesCentredInsideItsWindow) {
+    // The window is 700 wide around the screen's centre; three 200-wide columns with gaps of 20
+    // leave 30 on either side. A grid laid from anywhere but the window's left edge runs off it.
+    Build(7, 0, {}, CircleScrollAxis::Vertical, 20.0f, 10.0f);
+    const float windowLeft = scroll->gameObject()->Position().x - 350.0f;
+    std::set<float> lefts;
+    for (const auto& n : scroll->GetCirculateNodes()) {
+        auto* view = dynamic_cast<RowCell*>(n->ObjectPrefab());
+        if (!view) continue;
+        lefts.insert(view->gameObject()->Position().x - 100.0f - windowLeft);
+    }
+    EXPECT_EQ(lefts, (std::set<float>{30.0f, 250.0f, 470.0f}));
+}
+
 TEST_F(CircleScrollRectTest, DragsScrollTheListAndTellTheirListeners) {
     Build(1000);
     std::vector<std::string> events;

@@ -285,6 +285,27 @@ TEST_F(GameStateTest, SwappingFormsInsideTheShopComesBackToTheShop) {
     EXPECT_FALSE(IsOpen(10404));
 }
 
+TEST_F(GameStateTest, ASwapBackToAFormStillOpenUnderneathBringsItUpAndClosesTheOther) {
+    // The draw form opened over the shop (a swap from no form), then closed back to the shop.
+    ASSERT_TRUE(SwitchTo<GameState_Shop>());
+    GameStateManager::ChangeUIInGameState(UIFormType::Undefined, UIFormType::DrawCardUI, nullptr);
+    ASSERT_TRUE(StepUntil([] { return !GameStateManager::IsSwitching(); }, 30));
+    ASSERT_TRUE(IsOpen(10008));
+    ASSERT_TRUE(IsOpen(10404));
+    const int32_t shop = Form(10008)->GetUIForm()->SerialId();
+    ScopedLogCapture log;
+    bool called = false;
+    GameStateManager::ChangeUIInGameState(UIFormType::DrawCardUI, UIFormType::ShopUI, nullptr, [&] { called = true; });
+    ASSERT_TRUE(StepUntil([] { return !GameStateManager::IsSwitching(); }, 30));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(IsOpen(10404));
+    ASSERT_TRUE(IsOpen(10008));
+    EXPECT_EQ(Form(10008)->GetUIForm()->SerialId(), shop) << "the open shop is kept, not opened twice";
+    EXPECT_TRUE(GameStateManager::IsState<GameState_Shop>());
+    EXPECT_TRUE(InputOn());
+}
+
 TEST_F(GameStateTest, AnInStateSwapToADialogLeftWaitingInTheQueueGivesUp) {
     Open(10106);  // a mutex dialog is shown
     ScopedLogCapture log;

@@ -211,6 +211,29 @@ TEST_F(TutorialRunTest, TheGuidedDrawLeadsThroughTheFirstBroadcastAndTheSecondSt
     EXPECT_EQ(Signed(), team);
 }
 
+TEST_F(TutorialRunTest, NothingUnderAGuideStepCanBePressed) {
+    StartRunWithGuides();
+    // The greeting and then the finger on the draw button lie over the list of every anchor: a
+    // cell pressed under them would take the list (and the guide's form) away.
+    for (int32_t step : {6, 2}) {
+        SCOPED_TRACE("guide " + std::to_string(step));
+        WaitFor(step);
+        const std::optional<FormDescription> d = Driver().Describe(Form(UIFormType::AnchorDataShowUI));
+        ASSERT_TRUE(d.has_value());
+        // Only the finger's target takes a tap (through the guide's tap area over it).
+        const std::optional<GuidePointing> finger = GuideManager::Pointing();
+        int cells = 0;
+        for (const WidgetInfo& w : d->widgets) {
+            if (w.kind != WidgetKind::Button || !w.active) continue;
+            if (finger && w.path.rfind(finger->targetPath, 0) == 0) continue;
+            cells += w.path.find("AnchorDataShowCell_") != std::string::npos;
+            EXPECT_FALSE(w.clickable) << w.path;
+        }
+        EXPECT_GE(cells, 9) << "the list shows every anchor before the first draw";
+        if (step == 6) Follow({6, kDialog, ""});
+    }
+}
+
 // A player who quits on the way and starts an hour later. Guides are not saved: a start with no
 // anchor signed goes back to the anchor list and its draw guide; once the draw has signed the
 // first anchor a start goes home, where the tracker's finger waits. Only what the draw and a

@@ -336,6 +336,31 @@ TEST_F(WeakHintsTest, AHintThatCannotBeShownLogsOneLineAndLeavesNothingWaiting) 
     }
 }
 
+TEST_F(WeakHintsTest, AHintedTapThatLeadsElsewhereEndsTheChainQuietly) {
+    // The hinted button opens nothing (a building the player cannot afford shows a shortfall
+    // dialog, not its page): the next hint has no form to point into. That is the player's way,
+    // not a fault: one info line and no error, and the chain is over.
+    Hint(K::ClickTargetBuilding, std::to_string(kList), "Other");
+    OpenAndSettle(kList);
+    GuideManager::StartWeaklyFingerGuide({6, 15});
+    StepFrames(2);
+    ASSERT_EQ(PointsAt(K::ClickTargetBuilding), "Other");
+    Platform::ScopedLogCapture capture;
+    Tap(kList, "Other");
+    EXPECT_EQ(tapped, std::vector<int>{0});
+    StepFrames(GuideManager::WeakWaitFormFrames - 10);
+    EXPECT_TRUE(GuideManager::WeakHintWaiting(K::ClickAnchorUpgradeButton)) << "the tap's form may still come";
+    StepFrames(20);
+    EXPECT_FALSE(GuideManager::WeakHintWaiting(K::ClickAnchorUpgradeButton));
+    EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 0);
+    EXPECT_TRUE(capture.Contains(Platform::LogLevel::Info,
+                                 "weak hint ClickAnchorUpgradeButton_15: form 20012 did not open after the tap"));
+    // The form opened later by other means has no finger.
+    OpenAndSettle(kDetail);
+    StepFrames(5);
+    EXPECT_TRUE(GuideManager::WeakHints().empty());
+}
+
 TEST_F(WeakHintsTest, AKeyStartedAgainReplacesItsWaitingHint) {
     // Two Go taps before the list is up: only the later one's hint shows, and only its cell chains.
     std::vector<std::string> actions;

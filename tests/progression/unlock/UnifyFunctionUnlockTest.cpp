@@ -217,8 +217,11 @@ protected:
         DRUnifyFunctionUnlock pack = Row(10, "1,3,2", "3,1", 0, 133);  // opens its form over home
         pack.GameState = 4;
         pack.UIFormType = 10009;
+        DRUnifyFunctionUnlock draw = Row(9, "3,1", "-1");  // the draw form, over the anchor list
+        draw.GameState = 3;
+        draw.UIFormType = 10404;
         functionRows = {shop, pack, Row(11, "4,2", "3,1", 0, 4161), Row(12, "3,4", "3,1", 0, -1),
-                        Row(13, "2", "3,1", 0, 132)};
+                        Row(13, "2", "3,1", 0, 132), draw};
         UnlockFixture::SetUp();
         localization->AddRawString("132", "Opens at head office level {0}");
         localization->AddRawString("133", "Opens when the {0} reaches level {1}");
@@ -265,6 +268,31 @@ TEST_F(LockTipAndSkipTest, ALockedFunctionOnlyToastsItsTipAndAnOpenOneTakesThePl
     ASSERT_TRUE(StepUntil([] { return GameStateManager::IsState<GameState_Home>() && !GameStateManager::IsSwitching(); }, 300));
     EXPECT_TRUE(driver->UntilForm(10009, 2.0));
     EXPECT_EQ(arrived, 2);
+}
+
+TEST_F(LockTipAndSkipTest, TheDrawOpensOverTheAnchorListAndClosesBackToItWhicheverWayItIsReached) {
+    int arrived = 0;
+    auto settled = [] { return GameStateManager::IsState<GameState_Anchor>() && !GameStateManager::IsSwitching(); };
+    UnifyFunctionManager::SkipFunction(UnifyFunctionType::DrawAnchorCard, [&] { ++arrived; });
+    ASSERT_TRUE(StepUntil(settled, 300));
+    ASSERT_TRUE(driver->UntilForm(10404, 2.0));
+    EXPECT_NE(driver->FindForm(10401), nullptr) << "the list stays under the draw";
+    EXPECT_EQ(arrived, 1);
+
+    Platform::ScopedLogCapture log;
+    // A second Go while the draw is up keeps it; its Close swaps back to the list under it.
+    UnifyFunctionManager::SkipFunction(UnifyFunctionType::DrawAnchorCard, [&] { ++arrived; });
+    ASSERT_TRUE(StepUntil(settled, 300));
+    StepSeconds(0.5);
+    EXPECT_EQ(arrived, 2);
+    ASSERT_NE(driver->FindForm(10404), nullptr);
+    ASSERT_TRUE(driver->Click(10404, "Close").ok);
+    ASSERT_TRUE(StepUntil(settled, 300));
+    StepSeconds(0.5);
+    EXPECT_EQ(driver->FindForm(10404), nullptr);
+    EXPECT_NE(driver->FindForm(10401), nullptr);
+    // (This fixture has no sprites: their load errors are not the swap's.)
+    EXPECT_FALSE(log.Contains(Platform::LogLevel::Error, "ChangeUI"));
 }
 
 // ---- the daily missions' unlock ----
