@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/storage/StoreFormat.h"
+#include "ui/UiDriver.h"
 
 namespace QXGame {
-class UiDriver;
 namespace Platform {
 class PreferenceStore;
 }
@@ -43,7 +43,7 @@ struct BotOptions {
     bool verbose = false;
 };
 
-enum class ActionKind { Guide, Claim, Upgrade, Hire, Broadcast, Draw, Invest, Go, Confirm, Close, Tab, Other, Wait,
+enum class ActionKind { Guide, Hint, Claim, Upgrade, Hire, Broadcast, Draw, Invest, Go, Confirm, Close, Tab, Other, Wait,
                         Pause, Quit, Kill };
 const char* ActionKindName(ActionKind kind);
 
@@ -52,27 +52,52 @@ struct Action {
     int32_t formId = 0;   // UiDriver::kSceneView for the business map
     std::string target;   // a node path under the form's root
     std::string label;    // what the log shows
-    double weight = 1.0;
+    double seconds = 0.0; // Wait and Pause: how long
 };
 
 class Policy {
 public:
-    explicit Policy(uint64_t seed) : _random(seed) {}
-    // The next press, or none when nothing is worth pressing.
+    Policy(uint64_t seed, bool verbose) : _random(seed), _verbose(verbose) {}
+    // A session begins: no errand is under way.
+    void NewSession();
+    // The next press (or wait), or none when nothing is worth doing.
     std::optional<Action> Choose(UiDriver& driver);
     // The last Choose saw something that could be pressed (whether it chose to or not).
     bool SawClickable() const { return _sawClickable; }
-    // The press did nothing visible: it is tried less for a while.
-    void Futile(const Action& action);
+    // The press was refused: a repeated press stops there.
+    void Refused(const Action& action);
     std::mt19937_64& Random() { return _random; }
     double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(_random); }
     bool Chance(double p) { return Uniform(0.0, 1.0) < p; }
 
 private:
-    std::vector<Action> Candidates(UiDriver& driver) const;
+    std::vector<OpenFormInfo> OpenForms(UiDriver& driver) const;
+    // The paths of the clickable widgets of the form that match the pattern.
+    std::vector<std::string> Pressables(UiDriver& driver, int32_t formId, const std::string& pattern) const;
+    Action Press(ActionKind kind, int32_t formId, const std::string& path, const std::string& why) const;
+    Action Wait(double seconds, const std::string& why) const;
+    // An errand with a step on this screen, taken up from there.
+    std::optional<Action> TakeUp(UiDriver& driver, int32_t formId);
+    void NextStep(double now);
+    std::optional<Action> GiveUp(UiDriver& driver, const std::string& why);
+    std::optional<Action> LastResort(UiDriver& driver, int32_t formId);
+
     std::mt19937_64 _random;
-    std::map<std::string, int> _futile;  // key -> actions left with a lowered weight
+    bool _verbose = false;
     bool _sawClickable = false;
+    // The errand under way (-1: none), its step, the presses of a repeated step, whether a
+    // shortfall (or a refusal) ended the repeats, and since when the step waits (game time).
+    int _errand = -1;
+    size_t _step = 0;
+    int _repeats = 0;
+    bool _shortfall = false;
+    double _stepSince = 0.0;
+    std::map<size_t, double> _givenUp;          // errand -> game time until which it weighs little
+    std::map<std::string, int> _hintPresses;    // weak hint -> presses in a row
+    std::set<std::string> _dialogsPressed;      // dialog instance and target, pressed once
+    std::optional<Action> _hintTap;             // the last hinted tap, and the forms open before it
+    std::string _hintForms;
+    double _hintSettle = 0.0;                   // game time until which the next hint is looked for
 };
 
 // A snapshot of what the player owns and has reached.
