@@ -40,6 +40,8 @@ struct BotOptions {
     // The most actions one session takes (each session takes a random number up to this).
     int sessionActions = 400;
     std::string assetsDir;  // the build's when empty
+    // Error lines of faults already reported, which a long run counts rather than stops at.
+    std::vector<std::string> knownFaults;
     bool verbose = false;
 };
 
@@ -112,7 +114,8 @@ GameView ReadGame();
 
 class Checks {
 public:
-    Checks();
+    // Error lines that contain one of `known` are faults already reported: counted, not failed on.
+    explicit Checks(std::vector<std::string> known = {});
     ~Checks();
     Checks(const Checks&) = delete;
     Checks& operator=(const Checks&) = delete;
@@ -128,6 +131,7 @@ public:
     // holds for the next start. The first fault, or empty.
     std::string EndSession(bool killed, const Platform::PrefEntries& onDisk);
     void StopWatchingLog() { _logWatched = false; }
+    const std::map<std::string, int>& KnownSeen() const { return _knownSeen; }
 
 private:
     void OnNextDay(const CustomEventArgs*);
@@ -135,6 +139,8 @@ private:
 
     int _logToken = 0;
     bool _logWatched = true;
+    std::vector<std::string> _known;
+    std::map<std::string, int> _knownSeen;
     std::vector<std::string> _errors;
     // The store's states handed to the writer this session (hashes of their bytes), and the
     // loaded state.

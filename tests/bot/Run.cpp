@@ -40,7 +40,7 @@ std::string Look(UiDriver& driver) {
 
 class Runner {
 public:
-    explicit Runner(const BotOptions& options) : _options(options), _policy(options.seed ^ 0x9e3779b97f4a7c15ull, options.verbose) {
+    explicit Runner(const BotOptions& options) : _options(options), _policy(options.seed ^ 0x9e3779b97f4a7c15ull, options.verbose), _checks(options.knownFaults) {
         std::string pattern = (std::filesystem::temp_directory_path() / "agency-bot-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
         _dir = pattern;
@@ -78,7 +78,7 @@ public:
             _days = static_cast<double>(clockMs - kFirstStartMs) / (kDay * 1000.0);
             Log(ActionKind::Pause, fmt::format("away {:.1f} h", away / 3600.0));
         }
-        std::cout << _progress.Report(_options.seed, _days, _playSeconds, _sessions);
+        std::cout << _progress.Report(_options.seed, _days, _playSeconds, _sessions) << KnownFaults();
         return 0;
     }
 
@@ -218,8 +218,14 @@ private:
         if (_fault.empty()) _fault = std::move(what);
     }
 
+    std::string KnownFaults() const {
+        std::string out;
+        for (const auto& [line, count] : _checks.KnownSeen()) out += fmt::format("  known fault seen {} times: {}\n", count, line);
+        return out;
+    }
+
     int Fail() {
-        std::cout << _progress.Report(_options.seed, _days, _playSeconds, _sessions);
+        std::cout << _progress.Report(_options.seed, _days, _playSeconds, _sessions) << KnownFaults();
         std::cerr << fmt::format("agency_bot: seed {} failed after {:.2f} simulated days, {} sessions: {}\n",
                                  _options.seed, _days, _sessions, _fault);
         std::cerr << "the last actions:\n";
