@@ -80,6 +80,8 @@ private:
     Action Wait(double seconds, const std::string& why) const;
     // An errand with a step on this screen, taken up from there.
     std::optional<Action> TakeUp(UiDriver& driver, int32_t formId);
+    // Of the matched paths, the one whose card shows the lowest level.
+    std::string LowestLevel(UiDriver& driver, int32_t formId, const std::vector<std::string>& paths) const;
     void NextStep(double now);
     std::optional<Action> GiveUp(UiDriver& driver, const std::string& why);
     std::optional<Action> LastResort(UiDriver& driver, int32_t formId);

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "Bot.h"
 #include "platform/kernel/Host.h"
@@ -34,6 +35,7 @@ enum StepFlag : int {
     AnyOne = 4,    // a random one of the matches, not the first
     Long = 8,      // the form comes after a while (a broadcast's settlement)
     Hints = 16,    // no press: a few seconds for the weak hints a Go starts to show
+    Lowest = 32,   // the match whose card shows the lowest "Lv.N" (none shown: a locked one, first)
 };
 struct Step {
     UIFormType form;
@@ -72,11 +74,18 @@ const std::vector<Errand>& Errands() {
         {"level up", ActionKind::Claim, 2.0,
          {Tab("Home"), {F::UIMainForm, "PlayerInfo/BackGround"}, {F::PlayerUpgradeUI, "panel/Upgrade", Optional},
           {F::PlayerUpgradeUI, "panel/Close", Optional}}},
-        {"broadcast", ActionKind::Broadcast, 6.0,
+        {"broadcast", ActionKind::Broadcast, 12.0,
          {Tab("Live"), {F::LiveChoosePlatformUI, "StartButton"},
-          {F::LiveChooseSceneUI, "Cards/LiveSceneCell_*/SelectButton", AnyOne},
+          // The scene of the lowest level: the fewest seats to fill.
+          {F::LiveChooseSceneUI, "Cards/LiveSceneCell_*/SelectButton", Lowest},
           {F::LiveChooseAnchorUI, "AutoAssignButton"}, {F::LiveChooseAnchorUI, "StartButton"},
           {F::LiveSettlement, "ScorePanel/ContinueButton", Long}, {F::LiveSettlement, "RewardPanel/ClaimButton"},
+          Tab("Home")}},
+        // The scene studio: a new scene first (one whose seats the anchors can fill), else an upgrade.
+        {"studio", ActionKind::Upgrade, 2.0,
+         {Tab("Live"), {F::LiveChoosePlatformUI, "LiveSceneUnlockEnterButton"},
+          {F::LiveSceneUnlockUI, "TabPanel/SceneScrollView/Content/Scene_*", Lowest},
+          {F::LiveSceneUnlockUI, "TabPanel/SceneInfo/UnlockButton", Optional}, {F::LiveSceneUnlockUI, "BackButton"},
           Tab("Home")}},
         {"collect", ActionKind::Claim, 2.0,
          {Tab("Business"), {Scene, std::string(kMap) + "CompanyInfo/CompanyImage", Repeat}, Tab("Home")}},
@@ -310,8 +319,8 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
             }
         }
 
-    // A hinted tap that opened nothing (it built the hinted building, say) is tapped once more, as
-    // a player taps again to look inside.
+    // A hinted tap on the map that opened nothing (it built the hinted building) is tapped once
+    // more, as a player taps again to look inside.
     if (_hintTap) {
         const Action again = *_hintTap;
         _hintTap.reset();
@@ -332,7 +341,7 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
                 continue;
             }
             _errand = -1;
-            _hintTap = Press(ActionKind::Hint, formId, path, "hint, again");
+            if (formId == UiDriver::kSceneView) _hintTap = Press(ActionKind::Hint, formId, path, "hint, again");
             _hintForms = FormsSeen(open);
             _hintSettle = now + kFormWait;
             return Press(ActionKind::Hint, formId, path, "hint");
@@ -372,9 +381,10 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
                 if (now - _stepSince < kFormWait) return Wait(1.0, "a button");
                 return GiveUp(driver, fmt::format("nothing to press at {} {}", FormName(formId), step.target));
             }
-            const std::string& path =
-                (step.flags & AnyOne) ? paths[std::uniform_int_distribution<size_t>(0, paths.size() - 1)(_random)]
-                                      : paths.front();
+            const std::string path = (step.flags & Lowest) ? LowestLevel(driver, formId, paths)
+                                     : (step.flags & AnyOne)
+                                         ? paths[std::uniform_int_distribution<size_t>(0, paths.size() - 1)(_random)]
+                                         : paths.front();
             if (step.flags & Repeat) ++_repeats;
             else NextStep(now);
             return Press(errand.kind, formId, path, errand.name);
@@ -434,8 +444,11 @@ std::optional<Action> Policy::TakeUp(UiDriver& driver, int32_t formId) {
     const std::vector<Errand>& errands = Errands();
     std::vector<std::pair<size_t, size_t>> found;  // errand, step
     double total = 0.0;
+    const double now = driver.Host().Time().time;
     for (size_t i = 0; i < errands.size(); ++i)
         for (size_t j = 1; j < errands[i].steps.size(); ++j) {
+            // An errand given up here lately is not taken up again (it would go round in circles).
+            if (const auto it = _givenUp.find(i); it != _givenUp.end() && it->second > now) break;
             const Step& step = errands[i].steps[j];
             if (static_cast<int32_t>(step.form) != shown || Pressables(driver, shown, step.target).empty()) continue;
             found.emplace_back(i, j);
@@ -450,10 +463,28 @@ std::optional<Action> Policy::TakeUp(UiDriver& driver, int32_t formId) {
     _step = found[k].second;
     _repeats = 0;
     _shortfall = false;
-    _stepSince = driver.Host().Time().time;
+    _stepSince = now;
     if (_verbose) std::cerr << "  errand " << errands[found[k].first].name << " taken up at " << FormName(shown) << "\n";
     return Choose(driver);
     return std::nullopt;
+}
+
+std::string Policy::LowestLevel(UiDriver& driver, int32_t formId, const std::vector<std::string>& paths) const {
+    const std::optional<FormDescription> d = driver.Describe(formId);
+    std::string best = paths.front();
+    int bestLevel = std::numeric_limits<int>::max();
+    for (const std::string& path : paths) {
+        // The card is the button's node, or its parent for a button inside a card.
+        const std::string card = Matches("*/*Button", path) ? path.substr(0, path.rfind('/')) : path;
+        int level = 0;
+        if (d)
+            for (const WidgetInfo& w : d->widgets)
+                if (w.kind == WidgetKind::Text && w.active && w.path.rfind(card + "/", 0) == 0 &&
+                    w.text.rfind("Lv.", 0) == 0)
+                    level = std::atoi(w.text.c_str() + 3);
+        if (level < bestLevel) bestLevel = level, best = path;
+    }
+    return best;
 }
 
 void Policy::NextStep(double now) {
@@ -465,7 +496,18 @@ void Policy::NextStep(double now) {
 
 std::optional<Action> Policy::GiveUp(UiDriver& driver, const std::string& why) {
     const double now = driver.Host().Time().time;
-    if (_verbose) std::cerr << "  errand " << Errands()[static_cast<size_t>(_errand)].name << " given up: " << why << "\n";
+    if (_verbose) {
+        std::cerr << "  errand " << Errands()[static_cast<size_t>(_errand)].name << " given up: " << why << "\n";
+        // What the top form showed then, to tell a refusal from a policy that missed its button.
+        const std::vector<OpenFormInfo> open = OpenForms(driver);
+        auto top = std::find_if(open.rbegin(), open.rend(), [](const OpenFormInfo& f) { return !IsBase(f.formId); });
+        if (top != open.rend())
+            if (const std::optional<FormDescription> d = driver.Describe(top->formId))
+                for (const WidgetInfo& w : d->widgets)
+                    if (w.active && (w.kind != WidgetKind::Node && w.kind != WidgetKind::Image))
+                        std::cerr << "    " << w.path << (w.text.empty() ? "" : " \"" + w.text + "\"")
+                                  << (w.refusal.empty() ? "" : " (" + w.refusal + ")") << "\n";
+    }
     // A player tries a refused errand again later: a quarter of an hour of play.
     _givenUp[static_cast<size_t>(_errand)] = now + 900.0;
     _errand = -1;
