@@ -82,6 +82,8 @@ private:
     std::optional<Action> TakeUp(UiDriver& driver, int32_t formId);
     // Of the matched paths, the one whose card shows the lowest level.
     std::string LowestLevel(UiDriver& driver, int32_t formId, const std::vector<std::string>& paths) const;
+    // Of the matched paths, the last that shows no lock.
+    std::string LastOpen(UiDriver& driver, int32_t formId, const std::vector<std::string>& paths) const;
     void NextStep(double now);
     std::optional<Action> GiveUp(UiDriver& driver, const std::string& why);
     std::optional<Action> LastResort(UiDriver& driver, int32_t formId);
@@ -96,6 +98,7 @@ private:
     int _repeats = 0;
     bool _shortfall = false;
     double _stepSince = 0.0;
+    std::vector<size_t> _opening;               // the errands a session opens with
     std::map<size_t, double> _givenUp;          // errand -> game time until which it weighs little
     std::map<std::string, int> _hintPresses;    // weak hint -> presses in a row
     std::set<std::string> _dialogsPressed;      // dialog instance and target, pressed once

@@ -36,6 +36,7 @@ enum StepFlag : int {
     Long = 8,      // the form comes after a while (a broadcast's settlement)
     Hints = 16,    // no press: a few seconds for the weak hints a Go starts to show
     Lowest = 32,   // the match whose card shows the lowest "Lv.N" (none shown: a locked one, first)
+    Highest = 64,  // the last match that shows no lock (the best platform open)
 };
 struct Step {
     UIFormType form;
@@ -75,7 +76,8 @@ const std::vector<Errand>& Errands() {
          {Tab("Home"), {F::UIMainForm, "PlayerInfo/BackGround"}, {F::PlayerUpgradeUI, "panel/Upgrade", Optional},
           {F::PlayerUpgradeUI, "panel/Close", Optional}}},
         {"broadcast", ActionKind::Broadcast, 12.0,
-         {Tab("Live"), {F::LiveChoosePlatformUI, "StartButton"},
+         {Tab("Live"), {F::LiveChoosePlatformUI, "ScrollView/Content/PlatformInfoCell_*", Optional | Highest},
+          {F::LiveChoosePlatformUI, "StartButton"},
           // The scene of the lowest level: the fewest seats to fill.
           {F::LiveChooseSceneUI, "Cards/LiveSceneCell_*/SelectButton", Lowest},
           {F::LiveChooseAnchorUI, "AutoAssignButton"}, {F::LiveChooseAnchorUI, "StartButton"},
@@ -234,6 +236,9 @@ const char* ActionKindName(ActionKind kind) {
 }
 
 void Policy::NewSession() {
+    _opening.clear();
+    for (size_t i = 0; i < Errands().size(); ++i)
+        if (Errands()[i].kind == ActionKind::Broadcast) _opening.assign(3, i);
     _errand = -1;
     _step = 0;
     _hintPresses.clear();
@@ -381,7 +386,8 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
                 if (now - _stepSince < kFormWait) return Wait(1.0, "a button");
                 return GiveUp(driver, fmt::format("nothing to press at {} {}", FormName(formId), step.target));
             }
-            const std::string path = (step.flags & Lowest) ? LowestLevel(driver, formId, paths)
+            const std::string path = (step.flags & Highest) ? LastOpen(driver, formId, paths)
+                                     : (step.flags & Lowest) ? LowestLevel(driver, formId, paths)
                                      : (step.flags & AnyOne)
                                          ? paths[std::uniform_int_distribution<size_t>(0, paths.size() - 1)(_random)]
                                          : paths.front();
@@ -422,6 +428,15 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
     double pick = Uniform(0.0, total);
     size_t chosen = 0;
     while (chosen + 1 < errands.size() && pick >= weights[chosen]) pick -= weights[chosen++];
+    // A session opens with what the time away has refilled: the stamina, spent on broadcasts.
+    while (!_opening.empty()) {
+        const size_t next = _opening.front();
+        _opening.erase(_opening.begin());
+        if (const auto it = _givenUp.find(next); it == _givenUp.end() || it->second <= now) {
+            chosen = next;
+            break;
+        }
+    }
     if (errands[chosen].steps.empty()) {
         // Time passes: a few minutes in the game, or the app in the background for a while.
         if (Chance(0.7)) return Wait(Uniform(30.0, 300.0), "rest");
@@ -483,6 +498,18 @@ std::string Policy::LowestLevel(UiDriver& driver, int32_t formId, const std::vec
                     w.text.rfind("Lv.", 0) == 0)
                     level = std::atoi(w.text.c_str() + 3);
         if (level < bestLevel) bestLevel = level, best = path;
+    }
+    return best;
+}
+
+std::string Policy::LastOpen(UiDriver& driver, int32_t formId, const std::vector<std::string>& paths) const {
+    const std::optional<FormDescription> d = driver.Describe(formId);
+    std::string best = paths.front();
+    for (const std::string& path : paths) {
+        const bool locked = d && std::any_of(d->widgets.begin(), d->widgets.end(), [&](const WidgetInfo& w) {
+            return w.active && w.kind == WidgetKind::Text && w.path.rfind(path + "/Locked/", 0) == 0;
+        });
+        if (!locked) best = path;
     }
     return best;
 }
