@@ -82,8 +82,6 @@ private:
     std::optional<Action> TakeUp(UiDriver& driver, int32_t formId);
     // Of the matched paths, the one whose card shows the lowest level.
     std::string LowestLevel(UiDriver& driver, int32_t formId, const std::vector<std::string>& paths) const;
-    // Of the matched paths, the last that shows no lock.
-    std::string LastOpen(UiDriver& driver, int32_t formId, const std::vector<std::string>& paths) const;
     void NextStep(double now);
     std::optional<Action> GiveUp(UiDriver& driver, const std::string& why);
     std::optional<Action> LastResort(UiDriver& driver, int32_t formId);

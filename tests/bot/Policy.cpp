@@ -36,7 +36,7 @@ enum StepFlag : int {
     Long = 8,      // the form comes after a while (a broadcast's settlement)
     Hints = 16,    // no press: a few seconds for the weak hints a Go starts to show
     Lowest = 32,   // the match whose card shows the lowest "Lv.N" (none shown: a locked one, first)
-    Highest = 64,  // the last match that shows no lock (the best platform open)
+    Often = 64,    // pressed three times in four, else passed over
 };
 struct Step {
     UIFormType form;
@@ -76,7 +76,9 @@ const std::vector<Errand>& Errands() {
          {Tab("Home"), {F::UIMainForm, "PlayerInfo/BackGround"}, {F::PlayerUpgradeUI, "panel/Upgrade", Optional},
           {F::PlayerUpgradeUI, "panel/Close", Optional}}},
         {"broadcast", ActionKind::Broadcast, 12.0,
-         {Tab("Live"), {F::LiveChoosePlatformUI, "ScrollView/Content/PlatformInfoCell_*", Optional | Highest},
+         // The wheel opens on the highest platform open; the first pays best (a higher target heat
+         // is harder to pass), the higher one is for the missions that ask for it.
+         {Tab("Live"), {F::LiveChoosePlatformUI, "ScrollView/Content/PlatformInfoCell_1", Optional | Often},
           {F::LiveChoosePlatformUI, "StartButton"},
           // The scene of the lowest level: the fewest seats to fill.
           {F::LiveChooseSceneUI, "Cards/LiveSceneCell_*/SelectButton", Lowest},
@@ -376,6 +378,10 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
                 }
                 return GiveUp(driver, fmt::format("{} did not open", FormName(formId)));
             }
+            if ((step.flags & Often) && !Chance(0.75)) {
+                NextStep(now);
+                continue;
+            }
             const std::vector<std::string> paths = Pressables(driver, formId, step.target);
             const bool repeatOver = (step.flags & Repeat) && (_repeats >= kRepeats || _shortfall);
             if (paths.empty() || repeatOver) {
@@ -386,8 +392,7 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
                 if (now - _stepSince < kFormWait) return Wait(1.0, "a button");
                 return GiveUp(driver, fmt::format("nothing to press at {} {}", FormName(formId), step.target));
             }
-            const std::string path = (step.flags & Highest) ? LastOpen(driver, formId, paths)
-                                     : (step.flags & Lowest) ? LowestLevel(driver, formId, paths)
+            const std::string path = (step.flags & Lowest) ? LowestLevel(driver, formId, paths)
                                      : (step.flags & AnyOne)
                                          ? paths[std::uniform_int_distribution<size_t>(0, paths.size() - 1)(_random)]
                                          : paths.front();
@@ -481,7 +486,6 @@ std::optional<Action> Policy::TakeUp(UiDriver& driver, int32_t formId) {
     _stepSince = now;
     if (_verbose) std::cerr << "  errand " << errands[found[k].first].name << " taken up at " << FormName(shown) << "\n";
     return Choose(driver);
-    return std::nullopt;
 }
 
 std::string Policy::LowestLevel(UiDriver& driver, int32_t formId, const std::vector<std::string>& paths) const {
@@ -490,7 +494,9 @@ std::string Policy::LowestLevel(UiDriver& driver, int32_t formId, const std::vec
     int bestLevel = std::numeric_limits<int>::max();
     for (const std::string& path : paths) {
         // The card is the button's node, or its parent for a button inside a card.
-        const std::string card = Matches("*/*Button", path) ? path.substr(0, path.rfind('/')) : path;
+        const size_t slash = path.rfind('/');
+        const bool button = path.size() >= 6 && path.compare(path.size() - 6, 6, "Button") == 0;
+        const std::string card = button && slash != std::string::npos ? path.substr(0, slash) : path;
         int level = 0;
         if (d)
             for (const WidgetInfo& w : d->widgets)
@@ -498,18 +504,6 @@ std::string Policy::LowestLevel(UiDriver& driver, int32_t formId, const std::vec
                     w.text.rfind("Lv.", 0) == 0)
                     level = std::atoi(w.text.c_str() + 3);
         if (level < bestLevel) bestLevel = level, best = path;
-    }
-    return best;
-}
-
-std::string Policy::LastOpen(UiDriver& driver, int32_t formId, const std::vector<std::string>& paths) const {
-    const std::optional<FormDescription> d = driver.Describe(formId);
-    std::string best = paths.front();
-    for (const std::string& path : paths) {
-        const bool locked = d && std::any_of(d->widgets.begin(), d->widgets.end(), [&](const WidgetInfo& w) {
-            return w.active && w.kind == WidgetKind::Text && w.path.rfind(path + "/Locked/", 0) == 0;
-        });
-        if (!locked) best = path;
     }
     return best;
 }
