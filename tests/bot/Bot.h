@@ -80,6 +80,8 @@ private:
     Action Wait(double seconds, const std::string& why) const;
     // An errand with a step on this screen, taken up from there.
     std::optional<Action> TakeUp(UiDriver& driver, int32_t formId);
+    // The map's node shows its lock icon.
+    bool ShowsLock(UiDriver& driver, const std::string& path) const;
     // Of the matched paths, the one whose card shows the lowest level.
     std::string LowestLevel(UiDriver& driver, int32_t formId, const std::vector<std::string>& paths) const;
     void NextStep(double now);

@@ -342,6 +342,8 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
             if (!h.shown) continue;
             const int32_t formId = h.formId != 0 ? h.formId : UiDriver::kSceneView;
             const std::string path = h.buttonPath.empty() ? h.targetPath : h.buttonPath;
+            // A finger on a building that shows its lock: a tap would only say what opens it.
+            if (formId == UiDriver::kSceneView && ShowsLock(driver, path)) continue;
             int& presses = _hintPresses[fmt::format("{}:{}", formId, path)];
             if (++presses > 8) {
                 if (presses > 60) presses = 0;
@@ -486,6 +488,12 @@ std::optional<Action> Policy::TakeUp(UiDriver& driver, int32_t formId) {
     _stepSince = now;
     if (_verbose) std::cerr << "  errand " << errands[found[k].first].name << " taken up at " << FormName(shown) << "\n";
     return Choose(driver);
+}
+
+bool Policy::ShowsLock(UiDriver& driver, const std::string& path) const {
+    const std::optional<FormDescription> d = driver.Describe(UiDriver::kSceneView);
+    return d && std::any_of(d->widgets.begin(), d->widgets.end(),
+                            [&](const WidgetInfo& w) { return w.active && w.path == path + "/LockIcon"; });
 }
 
 std::string Policy::LowestLevel(UiDriver& driver, int32_t formId, const std::vector<std::string>& paths) const {
