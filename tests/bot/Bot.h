@@ -68,6 +68,9 @@ public:
     bool SawClickable() const { return _sawClickable; }
     // The press was refused: a repeated press stops there.
     void Refused(const Action& action);
+    // What the level-up dialog showed the last time an errand opened it (the level, the fans and
+    // profit against what the next level asks), for the report: where a run stops, and on what.
+    const std::string& LevelUpSeen() const { return _levelUpSeen; }
     std::mt19937_64& Random() { return _random; }
     double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(_random); }
     bool Chance(double p) { return Uniform(0.0, 1.0) < p; }
@@ -80,6 +83,7 @@ private:
     Action Wait(double seconds, const std::string& why) const;
     // An errand with a step on this screen, taken up from there.
     std::optional<Action> TakeUp(UiDriver& driver, int32_t formId);
+    void NoteLevelUp(UiDriver& driver);
     // The map's node shows its lock icon.
     bool ShowsLock(UiDriver& driver, const std::string& path) const;
     // Of the matched paths, the one whose card shows the lowest level.
@@ -98,6 +102,7 @@ private:
     int _repeats = 0;
     bool _shortfall = false;
     double _stepSince = 0.0;
+    std::string _levelUpSeen;
     std::vector<size_t> _opening;               // the errands a session opens with
     std::map<size_t, double> _givenUp;          // errand -> game time until which it weighs little
     std::map<std::string, int> _hintPresses;    // weak hint -> presses in a row

@@ -398,6 +398,7 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
                                      : (step.flags & AnyOne)
                                          ? paths[std::uniform_int_distribution<size_t>(0, paths.size() - 1)(_random)]
                                          : paths.front();
+            if (step.form == F::PlayerUpgradeUI) NoteLevelUp(driver);
             if (step.flags & Repeat) ++_repeats;
             else NextStep(now);
             return Press(errand.kind, formId, path, errand.name);
@@ -488,6 +489,16 @@ std::optional<Action> Policy::TakeUp(UiDriver& driver, int32_t formId) {
     _stepSince = now;
     if (_verbose) std::cerr << "  errand " << errands[found[k].first].name << " taken up at " << FormName(shown) << "\n";
     return Choose(driver);
+}
+
+void Policy::NoteLevelUp(UiDriver& driver) {
+    const std::optional<FormDescription> d = driver.Describe(static_cast<int32_t>(F::PlayerUpgradeUI));
+    if (!d) return;
+    std::string seen;
+    for (const WidgetInfo& w : d->widgets)
+        if (w.active && (w.path == "panel/Level" || w.path == "panel/FansBar/Text" || w.path == "panel/ProfitBar/Text"))
+            seen += (seen.empty() ? "" : ", ") + w.path.substr(6) + " " + w.text;
+    _levelUpSeen = seen;
 }
 
 bool Policy::ShowsLock(UiDriver& driver, const std::string& path) const {

@@ -78,7 +78,7 @@ public:
             _days = static_cast<double>(clockMs - kFirstStartMs) / (kDay * 1000.0);
             Log(ActionKind::Pause, fmt::format("away {:.1f} h", away / 3600.0));
         }
-        std::cout << _progress.Report(_options.seed, _days, _playSeconds, _sessions) << KnownFaults();
+        std::cout << _progress.Report(_options.seed, _days, _playSeconds, _sessions) << Notes();
         return 0;
     }
 
@@ -218,14 +218,15 @@ private:
         if (_fault.empty()) _fault = std::move(what);
     }
 
-    std::string KnownFaults() const {
+    std::string Notes() const {
         std::string out;
         for (const auto& [line, count] : _checks.KnownSeen()) out += fmt::format("  known fault seen {} times: {}\n", count, line);
+        if (!_policy.LevelUpSeen().empty()) out += "  level-up dialog last seen: " + _policy.LevelUpSeen() + "\n";
         return out;
     }
 
     int Fail() {
-        std::cout << _progress.Report(_options.seed, _days, _playSeconds, _sessions) << KnownFaults();
+        std::cout << _progress.Report(_options.seed, _days, _playSeconds, _sessions) << Notes();
         std::cerr << fmt::format("agency_bot: seed {} failed after {:.2f} simulated days, {} sessions: {}\n",
                                  _options.seed, _days, _sessions, _fault);
         std::cerr << "the last actions:\n";
