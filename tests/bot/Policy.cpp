@@ -112,7 +112,7 @@ const std::vector<Errand>& Errands() {
           {F::AnchorDetailUI, "DetailPanel/Tabs/Upgrade", Optional},
           {F::AnchorDetailUI, "DetailPanel/Pages/UpgradePage/UpgradeBlock/UpgradeButton", Optional | Repeat},
           {F::AnchorDetailUI, "CloseButton", Optional}, Tab("Home")}},
-        {"invest", ActionKind::Invest, 3.0, {Tab("Invest"), {F::InvestMainUI, "InvestButton", Repeat}, Tab("Home")}},
+        {"invest", ActionKind::Invest, 8.0, {Tab("Invest"), {F::InvestMainUI, "InvestButton", Repeat}, Tab("Home")}},
         {"rest", ActionKind::Wait, 1.5, {}},
     };
     return errands;
@@ -240,7 +240,8 @@ const char* ActionKindName(ActionKind kind) {
 void Policy::NewSession() {
     _opening.clear();
     for (size_t i = 0; i < Errands().size(); ++i)
-        if (Errands()[i].kind == ActionKind::Broadcast) _opening.assign(3, i);
+        if (Errands()[i].kind == ActionKind::Broadcast) _opening.insert(_opening.begin(), 3, i);
+        else if (Errands()[i].kind == ActionKind::Invest) _opening.push_back(i);
     _errand = -1;
     _step = 0;
     _hintPresses.clear();
@@ -436,7 +437,8 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
     double pick = Uniform(0.0, total);
     size_t chosen = 0;
     while (chosen + 1 < errands.size() && pick >= weights[chosen]) pick -= weights[chosen++];
-    // A session opens with what the time away has refilled: the stamina, spent on broadcasts.
+    // A session opens with what the time away has refilled: the stamina, spent on broadcasts, and
+    // the investment permits.
     while (!_opening.empty()) {
         const size_t next = _opening.front();
         _opening.erase(_opening.begin());
