@@ -241,7 +241,7 @@ void Policy::NewSession() {
     _opening.clear();
     for (size_t i = 0; i < Errands().size(); ++i)
         if (Errands()[i].kind == ActionKind::Broadcast) _opening.insert(_opening.begin(), 3, i);
-        else if (Errands()[i].kind == ActionKind::Invest || Errands()[i].kind == ActionKind::Claim) _opening.push_back(i);
+        else if (Errands()[i].kind == ActionKind::Invest) _opening.push_back(i);
     _errand = -1;
     _step = 0;
     _hintPresses.clear();
@@ -440,8 +440,8 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
     double pick = Uniform(0.0, total);
     size_t chosen = 0;
     while (chosen + 1 < errands.size() && pick >= weights[chosen]) pick -= weights[chosen++];
-    // A session opens with what the time away has refilled: the stamina, spent on broadcasts, the
-    // investment permits, and the claims (missions, daily track, level-up, the head office's taps).
+    // A session opens with what the time away has refilled: the stamina, spent on broadcasts, and
+    // the investment permits.
     while (!_opening.empty()) {
         const size_t next = _opening.front();
         _opening.erase(_opening.begin());
