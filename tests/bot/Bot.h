@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/storage/StoreFormat.h"
+#include "ui/UiDriver.h"
 
 namespace QXGame {
-class UiDriver;
 namespace Platform {
 class PreferenceStore;
 }
@@ -40,10 +40,12 @@ struct BotOptions {
     // The most actions one session takes (each session takes a random number up to this).
     int sessionActions = 400;
     std::string assetsDir;  // the build's when empty
+    // Error lines of faults already reported, which a long run counts rather than stops at.
+    std::vector<std::string> knownFaults;
     bool verbose = false;
 };
 
-enum class ActionKind { Guide, Claim, Upgrade, Hire, Broadcast, Draw, Invest, Go, Confirm, Close, Tab, Other, Wait,
+enum class ActionKind { Guide, Hint, Claim, Upgrade, Hire, Broadcast, Draw, Invest, Go, Confirm, Close, Tab, Other, Wait,
                         Pause, Quit, Kill };
 const char* ActionKindName(ActionKind kind);
 
@@ -52,27 +54,62 @@ struct Action {
     int32_t formId = 0;   // UiDriver::kSceneView for the business map
     std::string target;   // a node path under the form's root
     std::string label;    // what the log shows
-    double weight = 1.0;
+    double seconds = 0.0; // Wait and Pause: how long
 };
 
 class Policy {
 public:
-    explicit Policy(uint64_t seed) : _random(seed) {}
-    // The next press, or none when nothing is worth pressing.
+    Policy(uint64_t seed, bool verbose) : _random(seed), _verbose(verbose) {}
+    // A session begins: no errand is under way.
+    void NewSession();
+    // The next press (or wait), or none when nothing is worth doing.
     std::optional<Action> Choose(UiDriver& driver);
     // The last Choose saw something that could be pressed (whether it chose to or not).
     bool SawClickable() const { return _sawClickable; }
-    // The press did nothing visible: it is tried less for a while.
-    void Futile(const Action& action);
+    // The press was refused: a repeated press stops there.
+    void Refused(const Action& action);
+    // What the level-up dialog showed the last time an errand opened it (the level, the fans and
+    // profit against what the next level asks), for the report: where a run stops, and on what.
+    const std::string& LevelUpSeen() const { return _levelUpSeen; }
     std::mt19937_64& Random() { return _random; }
     double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(_random); }
     bool Chance(double p) { return Uniform(0.0, 1.0) < p; }
 
 private:
-    std::vector<Action> Candidates(UiDriver& driver) const;
+    std::vector<OpenFormInfo> OpenForms(UiDriver& driver) const;
+    // The paths of the clickable widgets of the form that match the pattern.
+    std::vector<std::string> Pressables(UiDriver& driver, int32_t formId, const std::string& pattern) const;
+    Action Press(ActionKind kind, int32_t formId, const std::string& path, const std::string& why) const;
+    Action Wait(double seconds, const std::string& why) const;
+    // An errand with a step on this screen, taken up from there.
+    std::optional<Action> TakeUp(UiDriver& driver, int32_t formId);
+    void NoteLevelUp(UiDriver& driver);
+    // The map's node shows its lock icon.
+    bool ShowsLock(UiDriver& driver, const std::string& path) const;
+    // Of the matched paths, the one whose card shows the lowest level.
+    std::string LowestLevel(UiDriver& driver, int32_t formId, const std::vector<std::string>& paths) const;
+    void NextStep(double now);
+    std::optional<Action> GiveUp(UiDriver& driver, const std::string& why);
+    std::optional<Action> LastResort(UiDriver& driver, int32_t formId);
+
     std::mt19937_64 _random;
-    std::map<std::string, int> _futile;  // key -> actions left with a lowered weight
+    bool _verbose = false;
     bool _sawClickable = false;
+    // The errand under way (-1: none), its step, the presses of a repeated step, whether a
+    // shortfall (or a refusal) ended the repeats, and since when the step waits (game time).
+    int _errand = -1;
+    size_t _step = 0;
+    int _repeats = 0;
+    bool _shortfall = false;
+    double _stepSince = 0.0;
+    std::string _levelUpSeen;
+    std::vector<size_t> _opening;               // the errands a session opens with
+    std::map<size_t, double> _givenUp;          // errand -> game time until which it weighs little
+    std::map<std::string, int> _hintPresses;    // weak hint -> presses in a row
+    std::set<std::string> _dialogsPressed;      // dialog instance and target, pressed once
+    std::optional<Action> _hintTap;             // the last hinted tap, and the forms open before it
+    std::string _hintForms;
+    double _hintSettle = 0.0;                   // game time until which the next hint is looked for
 };
 
 // A snapshot of what the player owns and has reached.
@@ -87,7 +124,8 @@ GameView ReadGame();
 
 class Checks {
 public:
-    Checks();
+    // Error lines that contain one of `known` are faults already reported: counted, not failed on.
+    explicit Checks(std::vector<std::string> known = {});
     ~Checks();
     Checks(const Checks&) = delete;
     Checks& operator=(const Checks&) = delete;
@@ -103,6 +141,7 @@ public:
     // holds for the next start. The first fault, or empty.
     std::string EndSession(bool killed, const Platform::PrefEntries& onDisk);
     void StopWatchingLog() { _logWatched = false; }
+    const std::map<std::string, int>& KnownSeen() const { return _knownSeen; }
 
 private:
     void OnNextDay(const CustomEventArgs*);
@@ -110,6 +149,8 @@ private:
 
     int _logToken = 0;
     bool _logWatched = true;
+    std::vector<std::string> _known;
+    std::map<std::string, int> _knownSeen;
     std::vector<std::string> _errors;
     // The store's states handed to the writer this session (hashes of their bytes), and the
     // loaded state.

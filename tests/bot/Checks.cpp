@@ -85,9 +85,15 @@ GameView ReadGame() {
     return v;
 }
 
-Checks::Checks() {
+Checks::Checks(std::vector<std::string> known) : _known(std::move(known)) {
     _logToken = Platform::EngineLog::Subscribe([this](Platform::LogLevel level, std::string_view text) {
-        if (_logWatched && level == Platform::LogLevel::Error) _errors.emplace_back(text);
+        if (!_logWatched || level != Platform::LogLevel::Error) return;
+        for (const std::string& k : _known)
+            if (text.find(k) != std::string_view::npos) {
+                ++_knownSeen[k];
+                return;
+            }
+        _errors.emplace_back(text);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "BootRun.h"
 #include "core/data/UserProxy.h"
 #include "core/states/GameStateManager.h"
+#include "gameserver/LoopbackGameServer.h"
 #include "platform/framework/GameEntry.h"
 #include "platform/kernel/Host.h"
 #include "platform/kernel/Log.h"
@@ -39,11 +40,17 @@ std::string Look(UiDriver& driver) {
 
 class Runner {
 public:
-    explicit Runner(const BotOptions& options) : _options(options), _policy(options.seed ^ 0x9e3779b97f4a7c15ull) {
+    explicit Runner(const BotOptions& options) : _options(options), _policy(options.seed ^ 0x9e3779b97f4a7c15ull, options.verbose), _checks(options.knownFaults) {
         std::string pattern = (std::filesystem::temp_directory_path() / "agency-bot-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
         _dir = pattern;
         if (options.abruptEnds) _memoryDisk = std::make_shared<Platform::MemoryFileSystem>();
+        // The game server the profit race talks to, on this machine for the whole run (it outlives
+        // the game's restarts, as a real one would).
+        Tools::GameServerOptions server;
+        server.seed = options.seed;
+        _server = std::make_unique<Tools::LoopbackGameServer>(server);
+        _server->Start();
     }
     ~Runner() {
         std::error_code ec;
@@ -71,7 +78,7 @@ public:
             _days = static_cast<double>(clockMs - kFirstStartMs) / (kDay * 1000.0);
             Log(ActionKind::Pause, fmt::format("away {:.1f} h", away / 3600.0));
         }
-        std::cout << _progress.Report(_options.seed, _days, _playSeconds, _sessions);
+        std::cout << _progress.Report(_options.seed, _days, _playSeconds, _sessions) << Notes();
         return 0;
     }
 
@@ -101,6 +108,7 @@ private:
         options.assetsDir = _options.assetsDir;
         options.seed = _options.seed * 1000003ull + static_cast<uint64_t>(_sessions);
         options.clockUnixMs = clockMs;
+        options.gameServer = _server->BaseURL();
         std::string error;
         options.zone = App::ZoneFromOption("0", error);
         Platform::Host host(App::ToHostOptions(options));
@@ -139,31 +147,36 @@ private:
 
     int Play(UiDriver& driver, bool kill) {
         driver.SetStopCheck({});
+        _policy.NewSession();
         // This session's length in actions: a twentieth of the most to the most.
         const double most = std::max(_options.sessionActions, 10);
         const int actions = static_cast<int>(std::exp(_policy.Uniform(std::log(most / 20.0), std::log(most))));
         std::string before = Look(driver);
-        for (int i = 0; i < actions && _fault.empty(); ++i) {
+        // A wait counts as a tenth of a press: a session is so many things done, not so many looks.
+        for (double done = 0.0; done < actions && _fault.empty();) {
             if (driver.Host().Lifecycle().QuitRequested()) break;
             std::optional<Action> action = _policy.Choose(driver);
             bool changed = false;
-            if (action) {
+            done += action && action->kind != ActionKind::Wait ? 1.0 : 0.1;
+            if (action && action->kind == ActionKind::Wait) {
+                Log(ActionKind::Wait, action->label);
+                driver.Wait(action->seconds);
+            } else if (action && action->kind == ActionKind::Pause) {
+                // Away from the game for a while, the app in the background.
+                Log(ActionKind::Pause, action->label);
+                driver.Pause(action->seconds);
+            } else if (action) {
                 const DriverResult r = driver.Click(action->formId, action->target);
                 Log(action->kind, action->label + (r ? "" : " - " + r.reason));
+                if (!r) _policy.Refused(*action);
                 driver.Wait(_policy.Uniform(0.3, 1.2));
                 const std::string after = Look(driver);
                 if (_options.verbose) std::cerr << "  forms " << after << "\n";
                 changed = after != before;
-                if (!r || !changed) _policy.Futile(*action);
                 before = after;
-            } else if (_policy.Chance(0.8)) {
+            } else {
                 Log(ActionKind::Wait, "wait");
                 driver.Wait(_policy.Uniform(2.0, 8.0));
-            } else {
-                // Away from the game for a while, the app in the background.
-                const double seconds = std::exp(_policy.Uniform(std::log(60.0), std::log(4 * 3600.0)));
-                Log(ActionKind::Pause, fmt::format("background {:.0f} s", seconds));
-                driver.Pause(seconds);
             }
             const std::string after = Look(driver);
             changed = changed || after != before;
@@ -205,8 +218,15 @@ private:
         if (_fault.empty()) _fault = std::move(what);
     }
 
+    std::string Notes() const {
+        std::string out;
+        for (const auto& [line, count] : _checks.KnownSeen()) out += fmt::format("  known fault seen {} times: {}\n", count, line);
+        if (!_policy.LevelUpSeen().empty()) out += "  level-up dialog last seen: " + _policy.LevelUpSeen() + "\n";
+        return out;
+    }
+
     int Fail() {
-        std::cout << _progress.Report(_options.seed, _days, _playSeconds, _sessions);
+        std::cout << _progress.Report(_options.seed, _days, _playSeconds, _sessions) << Notes();
         std::cerr << fmt::format("agency_bot: seed {} failed after {:.2f} simulated days, {} sessions: {}\n",
                                  _options.seed, _days, _sessions, _fault);
         std::cerr << "the last actions:\n";
@@ -221,6 +241,7 @@ private:
     Progress _progress;
     std::filesystem::path _dir;
     std::shared_ptr<Platform::MemoryFileSystem> _memoryDisk;
+    std::unique_ptr<Tools::LoopbackGameServer> _server;
     std::deque<std::string> _last;
     std::string _fault;
     double _days = 0.0, _playSeconds = 0.0;

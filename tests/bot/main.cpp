@@ -1,6 +1,8 @@
 // agency_bot: plays the game from a first start over simulated days and checks its invariants.
 //   agency_bot --seed N [--days D] [--max-days D] [--top] [--abrupt] [--session-actions N]
-//              [--assets DIR] [--verbose]
+//              [--assets DIR] [--known TEXT]... [--verbose]
+// --known: an error line containing TEXT is a fault already reported; it is counted in the report
+// and the run goes on (for long runs that measure progress past it).
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -28,9 +30,10 @@ int main(int argc, char** argv) {
         else if (a == "--session-actions") options.sessionActions = std::stoi(value());
         else if (a == "--assets") options.assetsDir = value();
         else if (a == "--verbose") options.verbose = true;
+        else if (a == "--known") options.knownFaults.push_back(value());
         else {
             std::cerr << "usage: agency_bot --seed N [--days D] [--max-days D] [--top] [--abrupt] "
-                         "[--session-actions N] [--assets DIR] [--verbose]\n";
+                         "[--session-actions N] [--assets DIR] [--known TEXT]... [--verbose]\n";
             return 2;
         }
     }
