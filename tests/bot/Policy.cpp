@@ -248,6 +248,9 @@ void Policy::NewSession() {
     _dialogsPressed.clear();
     _hintTap.reset();
     _hintSettle = 0.0;
+    // Give-ups are kept in this run's game time, which starts again at 0 with each run: a deadline
+    // from an earlier, longer session would keep the errand light for good.
+    _givenUp.clear();
 }
 
 std::vector<OpenFormInfo> Policy::OpenForms(UiDriver& driver) const {
