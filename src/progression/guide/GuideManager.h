@@ -26,7 +26,8 @@
 // A hint whose row, form, root, target or button is missing shows nothing: one log line says
 // why. A hint that follows a tap waits for the form that tap should open; when the tap led
 // elsewhere (a shortfall dialog in place of the building's page) the chain ends quietly, with
-// an info line rather than an error. Nothing about hints is saved.
+// an info line rather than an error. A hidden target is waited for while its form stays open;
+// the player closing that form ends the hint just as quietly. Nothing about hints is saved.
 #include <cstdint>
 #include <functional>
 #include <map>

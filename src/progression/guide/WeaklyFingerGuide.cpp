@@ -61,6 +61,24 @@ std::string PathFrom(const GameObject* root, const GameObject& node) {
     return path;
 }
 
+// One opening of a form: the same pooled instance opened again is another opening.
+struct FormOpening {
+    Platform::ComponentRef<UGuiForm> form;
+    int32_t serialId = 0;
+    explicit FormOpening(UGuiForm* f)
+        : form(f), serialId(f && f->GetUIForm() ? f->GetUIForm()->SerialId() : 0) {}
+    bool Closed() const {
+        const UGuiForm* f = form.Get();
+        return !f || !f->Available() || !f->GetUIForm() || f->GetUIForm()->SerialId() != serialId;
+    }
+};
+
+// The player closed the hint's form while it waited: the hint goes with it, which is no fault.
+void FormClosedWhileWaiting(WeaklyGuideKey key, int32_t formId) {
+    Platform::EngineLog::Info(
+        fmt::format("weak hint {0}: form {1} closed while the hint waited; no finger", KeyText(key), formId));
+}
+
 // The error of a hint that cannot be shown, in the strong guides' words.
 void NotFound(const std::string& what, WeaklyGuideKey key) {
     Platform::EngineLog::Error(fmt::format("Cant find targetTrans path = {0}  guide Step={1} ", what,
@@ -132,10 +150,18 @@ Platform::Routine GuideManager::WeaklyFingerGuide(WeaklyGuideKey key, std::strin
     const DRWeeklyFingerGuide row = *found;
 
     Platform::GameObjectRef root;
-    if (const std::optional<int32_t> formId = FormIdOf(row)) {
+    const std::optional<int32_t> formId = FormIdOf(row);
+    std::optional<FormOpening> opening;
+    if (formId) {
         for (int32_t tests = 0; tests < WeakWaitFormFrames; ++tests) {
             UGuiForm* form = OpenForm(*formId);
             if (form && form->UIAnimationFinish()) break;
+            if (form && !opening) opening.emplace(form);
+            if (!form && opening) {
+                // Closed before it had finished opening.
+                FormClosedWhileWaiting(key, *formId);
+                co_return;
+            }
             co_yield Platform::Wait::NextFrame();
         }
         UGuiForm* form = OpenForm(*formId);
@@ -152,6 +178,7 @@ Platform::Routine GuideManager::WeaklyFingerGuide(WeaklyGuideKey key, std::strin
             co_return;
         }
         root = form->gameObject()->Ref();
+        opening.emplace(form);
     } else {
         root = SceneTool::GetSceneTransformRoot(row.SceneName, row.RootName);
     }
@@ -165,9 +192,17 @@ Platform::Routine GuideManager::WeaklyFingerGuide(WeaklyGuideKey key, std::strin
         NotFound(row.HighLightTargetPath, key);
         co_return;
     }
-    // As long as it takes; a target that is destroyed meanwhile can never show.
-    auto shown = Platform::Wait::Until([target] { return !target.IsAlive() || target->ActiveInHierarchy(); });
+    // A hidden target (a scene at its top level hides its unlock button) is waited for as long as
+    // its form stays open, and points once it shows; a target destroyed meanwhile can never show.
+    const auto formClosed = [&opening] { return opening && opening->Closed(); };
+    auto shown = Platform::Wait::Until(
+        [target, formClosed] { return formClosed() || !target.IsAlive() || target->ActiveInHierarchy(); });
     co_yield std::move(shown);
+    // Checked first: a closed form's instance may be destroyed with the target in it.
+    if (formClosed()) {
+        FormClosedWhileWaiting(key, *formId);
+        co_return;
+    }
     if (!target.IsAlive()) {
         NotFound(row.HighLightTargetPath, key);
         co_return;

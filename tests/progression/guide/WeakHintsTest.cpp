@@ -401,6 +401,50 @@ TEST_F(WeakHintsTest, AHintWaitsAsLongAsItsTargetIsHidden) {
     EXPECT_EQ(PointsAt(K::ClickAnchor), "List/Viewport/Content/Cell_2");
 }
 
+TEST_F(WeakHintsTest, AHintWhoseFormThePlayerClosesWhileItWaitsEndsQuietly) {
+    struct Case {
+        const char* rule;
+        bool releaseClosedForms;  // a closed form's instance is destroyed, not kept for reuse
+        bool closeBeforeSettled;  // closed while still opening, before its target was looked for
+    };
+    const std::vector<Case> cases = {
+        {"closed while its target is hidden; the form is kept for reuse", false, false},
+        {"closed while its target is hidden; the form is destroyed with the target in it", true, false},
+        {"closed while it is still opening", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        GuideManager::Reset();
+        ui->SetInstanceCapacity(c.releaseClosedForms ? 0 : 16);
+        Platform::ScopedLogCapture capture;
+        OpenAndSettle(kList);
+        // Its opening animation still running, or its cell hidden.
+        if (c.closeBeforeSettled) Form(kList)->SetUIAnimationFinish(false);
+        else Node(kList, "List/Viewport/Content/Cell_2")->SetActive(false);
+        GuideManager::StartWeaklyFingerGuide({14, 15}, "2");
+        StepFrames(10);
+        ASSERT_TRUE(GuideManager::WeakHintWaiting(K::ClickAnchor));
+        Close(kList);
+        StepFrames(2);
+        EXPECT_FALSE(GuideManager::WeakHintWaiting(K::ClickAnchor));
+        EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 0);
+        const std::vector<std::string> lines = HintLines(capture);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(capture.Contains(Platform::LogLevel::Info,
+                                     "weak hint ClickAnchor_14: form 20011 closed while the hint waited; no finger"))
+            << lines[0];
+        // The form's next opening, its cell showing, has no finger, and its tap chains nothing.
+        OpenAndSettle(kList);
+        Node(kList, "List/Viewport/Content/Cell_2")->SetActive(true);
+        StepFrames(5);
+        EXPECT_TRUE(GuideManager::WeakHints().empty());
+        Tap(kList, "List/Viewport/Content/Cell_2");
+        EXPECT_FALSE(GuideManager::WeakHintWaiting(K::ClickAnchorUpgradeButton));
+        Close(kDetail);
+        Close(kList);
+    }
+}
+
 TEST_F(WeakHintsTest, AFingerPlacedByHandMovesWithItsKeyAndTheCompanyMarkerUsesOne) {
     OpenAndSettle(kList);
     Platform::GameObject* first = Node(kList, "List/Viewport/Content/Cell_1");
