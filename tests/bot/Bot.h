@@ -45,7 +45,7 @@ struct BotOptions {
     bool verbose = false;
 };
 
-enum class ActionKind { Guide, Hint, Claim, Upgrade, Hire, Broadcast, Draw, Invest, Go, Confirm, Close, Tab, Other, Wait,
+enum class ActionKind { Guide, Hint, Claim, Upgrade, Hire, Broadcast, Draw, Invest, Go, Close, Tab, Other, Wait,
                         Pause, Quit, Kill };
 const char* ActionKindName(ActionKind kind);
 
@@ -91,6 +91,8 @@ private:
     void NextStep(double now);
     std::optional<Action> GiveUp(UiDriver& driver, const std::string& why);
     std::optional<Action> LastResort(UiDriver& driver, int32_t formId);
+    // An index drawn by weight (the last one when the draw lands past the end).
+    size_t Pick(const std::vector<double>& weights);
 
     std::mt19937_64 _random;
     bool _verbose = false;

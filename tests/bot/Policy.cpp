@@ -42,6 +42,7 @@ struct Step {
     UIFormType form;
     std::string target;
     int flags = 0;
+    std::optional<ActionKind> kind = {};  // what the press counts as in the report; the errand's when none
 };
 struct Errand {
     const char* name;
@@ -95,7 +96,7 @@ const std::vector<Errand>& Errands() {
          {Tab("Business"), {Scene, std::string(kMap) + "CompanyInfo/CompanyImage", Repeat}, Tab("Home")}},
         {"build", ActionKind::Upgrade, 6.0,
          {Tab("Business"), {Scene, std::string(kMap) + "Buildings/*", AnyOne},
-          {F::BuildingInfoUI, "panel/HireStaffButton", Optional | Repeat},
+          {F::BuildingInfoUI, "panel/HireStaffButton", Optional | Repeat, ActionKind::Hire},
           {F::BuildingInfoUI, "panel/UpgradeButton", Optional},
           {F::BuildingUpgradeUI, "panel/Normal/UpgradeButton", Optional}, {F::BuildingUpgradeUI, "panel/Close", Optional},
           {F::BuildingInfoUI, "panel/Close", Optional}, Tab("Home")}},
@@ -225,7 +226,6 @@ const char* ActionKindName(ActionKind kind) {
         case ActionKind::Draw: return "draw";
         case ActionKind::Invest: return "invest";
         case ActionKind::Go: return "go";
-        case ActionKind::Confirm: return "confirm";
         case ActionKind::Close: return "close";
         case ActionKind::Tab: return "tab";
         case ActionKind::Other: return "other";
@@ -408,7 +408,7 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
             if (step.form == F::PlayerUpgradeUI) NoteLevelUp(driver);
             if (step.flags & Repeat) ++_repeats;
             else NextStep(now);
-            return Press(errand.kind, formId, path, errand.name);
+            return Press(step.kind.value_or(errand.kind), formId, path, errand.name);
         }
         _errand = -1;
     }
@@ -432,17 +432,13 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
     }
 
     // 6. At home: the next errand, by weight (an errand given up lately weighs little).
-    double total = 0.0;
     const std::vector<Errand>& errands = Errands();
     std::vector<double> weights;
     for (size_t i = 0; i < errands.size(); ++i) {
         const auto it = _givenUp.find(i);
         weights.push_back(errands[i].weight * (it != _givenUp.end() && it->second > now ? 0.1 : 1.0));
-        total += weights.back();
     }
-    double pick = Uniform(0.0, total);
-    size_t chosen = 0;
-    while (chosen + 1 < errands.size() && pick >= weights[chosen]) pick -= weights[chosen++];
+    size_t chosen = Pick(weights);
     // A session opens with what the time away has refilled: the stamina, spent on broadcasts, and
     // the investment permits.
     while (!_opening.empty()) {
@@ -474,7 +470,7 @@ std::optional<Action> Policy::TakeUp(UiDriver& driver, int32_t formId) {
     const int32_t shown = formId == static_cast<int32_t>(F::BusinessMainUI) ? UiDriver::kSceneView : formId;
     const std::vector<Errand>& errands = Errands();
     std::vector<std::pair<size_t, size_t>> found;  // errand, step
-    double total = 0.0;
+    std::vector<double> weights;
     const double now = driver.Host().Time().time;
     for (size_t i = 0; i < errands.size(); ++i)
         for (size_t j = 1; j < errands[i].steps.size(); ++j) {
@@ -483,13 +479,11 @@ std::optional<Action> Policy::TakeUp(UiDriver& driver, int32_t formId) {
             const Step& step = errands[i].steps[j];
             if (static_cast<int32_t>(step.form) != shown || Pressables(driver, shown, step.target).empty()) continue;
             found.emplace_back(i, j);
-            total += errands[i].weight;
+            weights.push_back(errands[i].weight);
             break;
         }
     if (found.empty()) return std::nullopt;
-    double pick = Uniform(0.0, total);
-    size_t k = 0;
-    while (k + 1 < found.size() && pick >= errands[found[k].first].weight) pick -= errands[found[k++].first].weight;
+    const size_t k = Pick(weights);
     _errand = static_cast<int>(found[k].first);
     _step = found[k].second;
     _repeats = 0;
@@ -565,7 +559,8 @@ std::optional<Action> Policy::GiveUp(UiDriver& driver, const std::string& why) {
 // A form no rule knows: whatever on it reads like claiming or going on, else anything on it.
 std::optional<Action> Policy::LastResort(UiDriver& driver, int32_t formId) {
     const std::optional<FormDescription> d = driver.Describe(formId);
-    std::vector<std::pair<double, std::string>> choices;
+    std::vector<std::string> paths;
+    std::vector<double> weights;
     if (d)
         for (const WidgetInfo& w : d->widgets) {
             if (!Pressable(w) || w.path.find("Pool/") != std::string::npos) continue;
@@ -574,17 +569,20 @@ std::optional<Action> Policy::LastResort(UiDriver& driver, int32_t formId) {
             double weight = 1.0;
             for (const char* good : {"claim", "get", "ok", "confirm", "continue", "start", "skip", "close"})
                 if (words.find(good) != std::string::npos) weight = 10.0;
-            choices.emplace_back(weight, w.path);
+            paths.push_back(w.path);
+            weights.push_back(weight);
         }
-    if (choices.empty()) return Wait(1.0, "nothing to press on " + FormName(formId));
+    if (paths.empty()) return Wait(1.0, "nothing to press on " + FormName(formId));
+    return Press(ActionKind::Other, formId, paths[Pick(weights)], "unknown form");
+}
+
+size_t Policy::Pick(const std::vector<double>& weights) {
     double total = 0.0;
-    for (const auto& c : choices) total += c.first;
+    for (double w : weights) total += w;
     double pick = Uniform(0.0, total);
-    for (const auto& c : choices) {
-        if (pick < c.first) return Press(ActionKind::Other, formId, c.second, "unknown form");
-        pick -= c.first;
-    }
-    return Press(ActionKind::Other, formId, choices.back().second, "unknown form");
+    size_t i = 0;
+    while (i + 1 < weights.size() && pick >= weights[i]) pick -= weights[i++];
+    return i;
 }
 
 void Policy::Refused(const Action& action) {

@@ -156,7 +156,6 @@ private:
         for (double done = 0.0; done < actions && _fault.empty();) {
             if (driver.Host().Lifecycle().QuitRequested()) break;
             std::optional<Action> action = _policy.Choose(driver);
-            bool changed = false;
             done += action && action->kind != ActionKind::Wait ? 1.0 : 0.1;
             if (action && action->kind == ActionKind::Wait) {
                 Log(ActionKind::Wait, action->label);
@@ -170,16 +169,14 @@ private:
                 Log(action->kind, action->label + (r ? "" : " - " + r.reason));
                 if (!r) _policy.Refused(*action);
                 driver.Wait(_policy.Uniform(0.3, 1.2));
-                const std::string after = Look(driver);
-                if (_options.verbose) std::cerr << "  forms " << after << "\n";
-                changed = after != before;
-                before = after;
             } else {
                 Log(ActionKind::Wait, "wait");
                 driver.Wait(_policy.Uniform(2.0, 8.0));
             }
             const std::string after = Look(driver);
-            changed = changed || after != before;
+            if (_options.verbose && action && action->kind != ActionKind::Wait && action->kind != ActionKind::Pause)
+                std::cerr << "  forms " << after << "\n";
+            const bool changed = after != before;
             before = after;
             if (std::string f = _checks.Step(driver, _policy.SawClickable(), changed); !f.empty()) Fault(f);
             Note(driver);
