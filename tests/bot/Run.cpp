@@ -3,6 +3,7 @@
 // killed process would, with nothing drained to the disk.
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -113,6 +114,7 @@ private:
         options.zone = App::ZoneFromOption("0", error);
         Platform::Host host(App::ToHostOptions(options));
         _checks.BeginSession(OnDisk(), afterKill);
+        _hasView = false;  // what a kill lost is not a purchase
 
         App::GameDriver driver;
         driver.preferenceFileSystem = _memoryDisk;
@@ -142,6 +144,7 @@ private:
             return Fault(fmt::format("the run exited {}: {}{}", code, out.str(), err.str())), end;
         if (driver.endAbruptly) _memoryDisk->Crash({_memoryDisk->PendingNameOps(), Platform::UnsyncedData::Kept});
         if (std::string f = _checks.EndSession(driver.endAbruptly, OnDisk()); !f.empty()) Fault(f);
+        WallCheck();
         return end;
     }
 
@@ -193,15 +196,53 @@ private:
     }
 
     void Note(UiDriver& driver) {
-        const GameView view = ReadGame();
+        GameView view = ReadGame();
         if (!view.ready) return;
         const double days = static_cast<double>(driver.Host().NowUnixMs() - kFirstStartMs) / (kDay * 1000.0);
         _days = days;
+        if (_hasView && Spent(_view, view)) {
+            _spentThisSession = true;
+            _lastSpentDay = days;
+        }
         _progress.Note(view, days, _playSeconds + driver.Host().Time().time);
         if (UserData* user = UserProxy::UserData()) _topLevel = user->IsMaxLevel();
         // The tutorial ends on the home: a first run reaches it after the guided broadcast's second
         // story, a later start only once the guided draw has signed the first anchors.
         if (view.playerLevel >= 2 || GameStateManager::CurrentStateName() == "GameState_Home") _tutorialOver = true;
+        _view = std::move(view);
+        _hasView = true;
+    }
+
+    // Something was bought or done since the last look: an item spent (cash, coins, permits,
+    // stamina, tickets and the rest) or a level gained.
+    static bool Spent(const GameView& before, const GameView& now) {
+        for (const auto& [type, count] : before.items) {
+            const auto it = now.items.find(type);
+            if (it != now.items.end() && it->second < count) return true;
+        }
+        if (now.playerLevel > before.playerLevel || now.companyLevel > before.companyLevel) return true;
+        for (const auto& [id, level] : now.buildingLevels) {
+            const auto it = before.buildingLevels.find(id);
+            if (it == before.buildingLevels.end() || level > it->second) return true;
+        }
+        return false;
+    }
+
+    // A wall: sessions come and go for more than a simulated day and none finds anything it can
+    // afford to do (time away alone is not one: the player was not there to find nothing).
+    void WallCheck() {
+        if (_spentThisSession || !_tutorialOver) {
+            _spentThisSession = false;
+            _idleSessions = 0;
+            return;
+        }
+        ++_idleSessions;
+        ++_idleTotal;
+        _mostIdleSessions = std::max(_mostIdleSessions, _idleSessions);
+        // Three sessions at least: one short session can end before its first purchase.
+        if (_idleSessions >= 3 && _days - _lastSpentDay > 1.0)
+            Fault(fmt::format("a wall: {} sessions in a row found nothing to buy or do, {:.1f} days since the last",
+                              _idleSessions, _days - _lastSpentDay));
     }
 
     void Log(ActionKind kind, std::string line) {
@@ -219,6 +260,7 @@ private:
         std::string out;
         for (const auto& [line, count] : _checks.KnownSeen()) out += fmt::format("  known fault seen {} times: {}\n", count, line);
         if (!_policy.LevelUpSeen().empty()) out += "  level-up dialog last seen: " + _policy.LevelUpSeen() + "\n";
+        out += fmt::format("  sessions that bought and did nothing: {} ({} in a row at most)\n", _idleTotal, _mostIdleSessions);
         return out;
     }
 
@@ -244,6 +286,11 @@ private:
     double _days = 0.0, _playSeconds = 0.0;
     int _sessions = 0;
     bool _topLevel = false, _tutorialOver = false;
+    // What the last look saw, and the wall check's account of sessions that spent nothing.
+    GameView _view;
+    bool _hasView = false, _spentThisSession = false;
+    double _lastSpentDay = 0.0;
+    int _idleSessions = 0, _mostIdleSessions = 0, _idleTotal = 0;
 };
 
 }  // namespace

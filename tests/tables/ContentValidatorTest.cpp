@@ -361,8 +361,21 @@ TEST_F(ContentFixture, EachRuleFamilyCatchesItsFault) {
          "the buildings earn"},
         {"economy",  // reachable only with everything at its top
          [](ContentSet& c) {
-             const std::int64_t p = c.UserLevel.rows[13].ProfitToUnlock;
-             c.UserLevel.rows[13].ProfitToUnlock = p * 2;
+             // Nine tenths of what every building earns at the highest level its staff limit
+             // allows, with the head office at its top.
+             auto& row = c.UserLevel.rows[13];
+             std::int64_t facility = 0, office = 0, click = 0;
+             for (const auto& b : c.BuildingLevel.rows) {
+                 facility = b.FacilityProfitMultiple;
+                 if (b.StaffNumToUpgrade > row.StaffUpperLimit) break;
+             }
+             for (const auto& o : c.CompanyLevel.rows) {
+                 office = std::max<std::int64_t>(office, o.AllBuildingProfitMultiple);
+                 click = std::max<std::int64_t>(click, o.ClickProfit);
+             }
+             const std::int64_t best = 10 * row.StaffUpperLimit * office * facility *
+                                       static_cast<std::int64_t>(c.BuildingUnlock.rows.size()) + click;
+             row.ProfitToUnlock = best / 10 * 9;
          },
          "UserLevel.txt", "no margin"},
         {"missions",  // hires stop once every building is at its staff cap
