@@ -238,6 +238,7 @@ private:
         }
         ++_idleSessions;
         ++_idleTotal;
+        if (_options.verbose) std::cerr << fmt::format("[{:.3f} d] session {} bought and did nothing\n", _days, _sessions);
         _mostIdleSessions = std::max(_mostIdleSessions, _idleSessions);
         // Three sessions at least: one short session can end before its first purchase.
         if (_idleSessions >= 3 && _days - _lastSpentDay > 1.0)

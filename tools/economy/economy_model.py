@@ -6,7 +6,7 @@ broadcast, the daily ads, some minutes of investing) with the game's own formula
 staff prices, fans, broadcast rewards, investment prices and the free stamina, and prints the day
 each player level, building unlock and head office level is reached. It is a model, not the game:
 anchor heat, missions and events are simplified as noted where they are computed. The player bot
-measures the real game; its table replaces this one in data/README.md once it runs to the top.
+measures the real game (scripts/soak); its tables are the ones in data/README.md.
 
     tools/economy/economy_model.py [--tables data/tables] [--days 120] [--invest-minutes 20]
                                    [--no-ads] [--sessions 8:60,14:30,20:30] [--markdown]
