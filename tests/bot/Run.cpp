@@ -21,6 +21,7 @@
 #include "platform/kernel/Log.h"
 #include "platform/storage/MemoryFileSystem.h"
 #include "platform/storage/PreferenceStore.h"
+#include "tables/ItemSprites.h"
 #include "ui/UiDriver.h"
 
 namespace QXGame::Bot {
@@ -262,6 +263,11 @@ private:
         for (const auto& [line, count] : _checks.KnownSeen()) out += fmt::format("  known fault seen {} times: {}\n", count, line);
         if (!_policy.LevelUpSeen().empty()) out += "  level-up dialog last seen: " + _policy.LevelUpSeen() + "\n";
         out += fmt::format("  sessions that bought and did nothing: {} ({} in a row at most)\n", _idleTotal, _mostIdleSessions);
+        // What piles up: the late game should leave little of any kind unspendable.
+        out += "  held at the end:";
+        for (const auto& [type, count] : _view.items)
+            if (count > 0) out += fmt::format(" {} {}", ItemSprites::KindName(type), count);
+        out += "\n";
         return out;
     }
 
