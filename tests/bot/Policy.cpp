@@ -320,9 +320,11 @@ std::optional<Action> Policy::Choose(UiDriver& driver) {
             for (const std::string& target : rule.targets) {
                 const std::vector<std::string> paths = Pressables(driver, f->formId, target);
                 if (paths.empty()) continue;
-                // A dialog's free video is watched once per dialog.
+                // A dialog's free video is watched once per dialog, and its Continue pressed once
+                // (the page it leaves slides away, but the driver can still press it there).
                 const std::string key = fmt::format("{}:{}", f->serialId, target);
-                if (target.find("AD") != std::string::npos && _dialogsPressed.count(key)) continue;
+                const bool once = target.find("AD") != std::string::npos || target.find("Continue") != std::string::npos;
+                if (once && _dialogsPressed.count(key)) continue;
                 _dialogsPressed.insert(key);
                 if (rule.form == F::InsufficientResourcesUI) _shortfall = true;
                 const std::string& path = IsWayOut(target) ? paths.front() : paths[std::uniform_int_distribution<size_t>(0, paths.size() - 1)(_random)];

@@ -46,6 +46,7 @@
 #include "platform/ui/UIText.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform_services/MobileNotificationManager.h"
+#include "progression/guide/GuideManager.h"
 #include "platform_services/SDKManager.h"
 #include "tables/CsvConfigHelper.h"
 #include "tables/CsvLocalizationHelper.h"
@@ -231,6 +232,8 @@ GameFramework::~GameFramework() {
     LaunchPage::IsClickStartButton = false;
     // The guide's tap areas are this run's: a next run's first frames have no guide to ask.
     UiDriver::TapLandsOn = nullptr;
+    // A guide the run ended on is not running in the next one (it would never start again).
+    GuideManager::ResetRunState();
     DebugTool::EnableLog = _debugToolSwitches[0];
     DebugTool::EnableWarning = _debugToolSwitches[1];
     DebugTool::EnableError = _debugToolSwitches[2];

@@ -234,4 +234,16 @@ void GuideManager::Reset() {
     _fingerGuidemap.clear();
 }
 
+void GuideManager::ResetRunState() {
+    _waitRoutine = {};
+    _openWatch = {};
+    _waitHoldsInput = false;
+    _openHoldsInput = false;
+    _currentGuideId = -1;
+    _finishGuideEvent = nullptr;
+    for (auto& [key, wait] : _weakWaits) *wait.alive = false;
+    _weakWaits.clear();
+    _fingerGuidemap.clear();
+}
+
 }  // namespace QXGame

@@ -146,6 +146,9 @@ public:
     static void InstallHooks();
     // No chain, no callback, no waiting step, no hint (tests).
     static void Reset();
+    // The run is over (its host and forms are gone): forgets its chain, waits and hints without
+    // touching them, so that a next run in the same process starts with no guide running.
+    static void ResetRunState();
 
 private:
     static inline int32_t _currentGuideId = -1;

@@ -97,5 +97,31 @@ TEST_F(OutfitGuideRunTest, TheClaimablePlanGuidesOntoItsOutfitWhoseTapClaimsIt) 
         EXPECT_FALSE(line.level == Platform::LogLevel::Error && line.text.find("guide") != std::string::npos) << line.text;
 }
 
+// The game ends while the finger is on the outfit (the player quits there): the next start in the
+// same process (as the test bot's sessions run) shows it again when the missions form opens,
+// rather than taking the last run's guide for one still running.
+TEST_F(OutfitGuideRunTest, AQuitOnTheOutfitsGuideLeavesItForTheNextRun) {
+    ReachFirstPlan();
+    for (MainMissionData& m : plan->MainMissionDatas) m.SetClaimed();
+    if (!Driver().FindForm(kMissions)) UIComponentExtend::OpenUIForm(*GameEntry::UI, kMissions);
+    ASSERT_TRUE(StepUntil([&] { return GuideShown(); }, 10 * 60));
+
+    NextRun();
+    GameStateServices::ExecuteGuide = [](int32_t key) { GuideManager::ExecuteGuide(key); };
+    ASSERT_TRUE(StartShippedRun());
+    BootToMainGame(false);
+    ASSERT_TRUE(StepUntil([] { return GameStateManager::CurrentStateName() == "GameState_Home" &&
+                                      !GameStateManager::IsSwitching(); },
+                          600));
+    StepSeconds(1.0);
+    EXPECT_EQ(GuideManager::CurrentGuideId(), -1) << "no guide runs at the start";
+    MainMissionGroupData* again = Main().GetLatestMissionGroupData();
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(again->CanClaimReward()) << "the plan waits to be claimed";
+    UIComponentExtend::OpenUIForm(*GameEntry::UI, kMissions);
+    EXPECT_TRUE(StepUntil([&] { return GuideShown(); }, 10 * 60))
+        << "the running guide is " << GuideManager::CurrentGuideId();
+}
+
 }  // namespace
 }  // namespace QXGame::Testing
