@@ -123,8 +123,13 @@ void TimeHelper::LoginOut() {
     // same day a new day with six hours away. A lower time than the stored one would do the same
     // in part: the last sight only moves forward.
     if (!TimeManager::Init || !LoggedIn) return;
-    const int64_t now = NowTimeStampS();
+    int64_t now = NowTimeStampS();
     if (now <= 0) return;
+    // Past the midnight the timer waits for, before it fired (it fires a moment after): that day
+    // has not begun for the game, so the player was last seen on the day before it, and the next
+    // login begins it. Stored as the time it is, the next login would see no new day.
+    const int64_t awaited = TimeUtils::NextDayTimeStamp;
+    if (awaited >= 1 && now >= awaited) now = awaited - 1;
     const std::optional<int64_t> stored = StoredSeconds(Key::KEY_LOING_OUT_TIME);
     if (stored && now < *stored) return;
     CUtility::SetLong(Key::KEY_LOING_OUT_TIME, now);

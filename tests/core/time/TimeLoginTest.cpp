@@ -470,6 +470,36 @@ TEST_F(TimeLoginTest, RefreshingTheClockPastTheAwaitedMidnightRollsOverAtOnce) {
     }
 }
 
+// A quit in the seconds between midnight and the roll-over (its timer fires 2 s past): the logout
+// used to be stored as a time of the new day, so the next login saw the same day and that day
+// never rolled over. The player was last seen on the old day.
+TEST_F(TimeLoginTest, AQuitJustPastMidnightBeforeTheRollOverLeavesTheNewDayToTheNextLogin) {
+    const auto zone = Utc();
+    Launch(zone, LocalMs("2025-01-01 23:59:00", *zone));
+    settings->SetString(Key::KEY_LOING_OUT_TIME, std::to_string(LocalS("2025-01-01 20:00:00", *zone)));
+    settings->SetString(Key::KEY_LOGIN_Num, "1");
+    settings->SetString(Key::KEY_LOGIN_Week_First, std::to_string(LocalS("2024-12-30 09:00:00", *zone)));
+    BootAndLogin();
+    RunFor(61.0);  // 00:00:01
+    ASSERT_EQ(log.Joined(), "week?") << "no roll-over yet";
+    GetHost().Lifecycle().InjectQuit();
+    GetHost().Step(0.25f);
+    EXPECT_EQ(StoredLong(Key::KEY_LOING_OUT_TIME), LocalS("2025-01-01 23:59:59", *zone));
+
+    EventManager::Dispose();
+    log.Clear();
+    Launch(zone, LocalMs("2025-01-02 00:21:00", *zone));
+    BootAndLogin();
+    EXPECT_EQ(StoredLong(Key::KEY_LOGIN_Num), 2);
+    EXPECT_EQ(log.Joined(), "clear daily-login week? week?") << "the new day begins at the login";
+
+    // A quit after the roll-over stores the time as it is.
+    RunFor(10.0);
+    GetHost().Lifecycle().InjectQuit();
+    GetHost().Step(0.25f);
+    EXPECT_EQ(StoredLong(Key::KEY_LOING_OUT_TIME), LocalS("2025-01-02 00:21:10", *zone));
+}
+
 TEST_F(TimeLoginTest, TheDayTimersGoWithTheRun) {
     const auto zone = Utc();
     Launch(zone, LocalMs("2025-01-01 10:00:00", *zone));
