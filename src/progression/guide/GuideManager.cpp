@@ -213,25 +213,18 @@ void GuideManager::InstallHooks() {
 }
 
 void GuideManager::Reset() {
+    // This run's waits are stopped and its fingers given back first; then it is forgotten.
+    for (auto& [key, wait] : _weakWaits) *wait.alive = false;
     if (Platform::Host* host = Platform::Host::Current()) {
         if (_waitRoutine) host->Scheduler().Stop(_waitRoutine);
         if (_openWatch) host->Scheduler().Stop(_openWatch);
-    }
-    _waitRoutine = {};
-    _openWatch = {};
-    _waitHoldsInput = false;
-    _openHoldsInput = false;
-    _currentGuideId = -1;
-    _finishGuideEvent = nullptr;
-    for (auto& [key, wait] : _weakWaits) {
-        *wait.alive = false;
-        if (Platform::Host* host = Platform::Host::Current()) host->Scheduler().Stop(wait.routine);
+        for (auto& [key, wait] : _weakWaits) host->Scheduler().Stop(wait.routine);
     }
     _weakWaits.clear();
     std::vector<WeaklyGuideKey> keys;
     for (const auto& [key, entry] : _fingerGuidemap) keys.push_back(key);
     for (WeaklyGuideKey key : keys) DespawnWeeklyFingerGuide(key);
-    _fingerGuidemap.clear();
+    ResetRunState();
 }
 
 void GuideManager::ResetRunState() {
