@@ -134,8 +134,8 @@ public:
 
     // A session begins: what the disk held when it started, whether the last one was killed.
     void BeginSession(const Platform::PrefEntries& loaded, bool afterKill);
-    // After every action: the first fault seen, or empty.
-    std::string Step(UiDriver& driver, bool clickable, bool changed);
+    // After every action, on what the game holds now: the first fault seen, or empty.
+    std::string Step(UiDriver& driver, const GameView& view, bool clickable, bool changed);
     // At every frame's end: the saved states handed to the store's writer; on the quit's
     // frame, what the game holds.
     void EndOfFrame(bool quitting);

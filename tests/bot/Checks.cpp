@@ -174,11 +174,10 @@ std::string Checks::RollOverFault(int64_t nowMs) {
     return {};
 }
 
-std::string Checks::Step(UiDriver& driver, bool clickable, bool changed) {
+std::string Checks::Step(UiDriver& driver, const GameView& view, bool clickable, bool changed) {
     if (!_errors.empty()) return "an error line in the log: " + _errors.front();
     Platform::Host& host = driver.Host();
     const double now = host.Time().time;
-    const GameView view = ReadGame();
     if (!view.ready) return {};
     for (const auto& [type, count] : view.items) {
         if (count < 0) return fmt::format("item {} is below zero: {}", type, count);

@@ -182,8 +182,9 @@ private:
                 std::cerr << "  forms " << after << "\n";
             const bool changed = after != before;
             before = after;
-            if (std::string f = _checks.Step(driver, _policy.SawClickable(), changed); !f.empty()) Fault(f);
-            Note(driver);
+            GameView view = ReadGame();
+            if (std::string f = _checks.Step(driver, view, _policy.SawClickable(), changed); !f.empty()) Fault(f);
+            Note(driver, std::move(view));
         }
         if (kill) {
             Log(ActionKind::Kill, "the game is killed");
@@ -196,8 +197,7 @@ private:
         return 0;
     }
 
-    void Note(UiDriver& driver) {
-        GameView view = ReadGame();
+    void Note(UiDriver& driver, GameView view) {
         if (!view.ready) return;
         const double days = static_cast<double>(driver.Host().NowUnixMs() - kFirstStartMs) / (kDay * 1000.0);
         _days = days;
